@@ -154,14 +154,8 @@ void installLibraryRoutes(StandIn& server)
 
     // A meeting someone shared with the caller opens as their own do.
     server.route("GET", QStringLiteral("/history/*"), [&server](const Request& request) {
-        const QString id = secondSegment(request);
-        for (const QString& key : {historyKey, othersKey}) {
-            const QJsonArray all = server.data().value(key).toArray();
-            const qsizetype at = indexOf(all, id);
-            if (at >= 0)
-                return Reply::json(all.at(at));
-        }
-        return transcriptNotFound();
+        const QJsonObject meeting = savedMeeting(server, secondSegment(request));
+        return meeting.isEmpty() ? transcriptNotFound() : Reply::json(meeting);
     });
 
     server.route("PATCH", QStringLiteral("/history/*"), [&server](const Request& request) {
@@ -237,6 +231,17 @@ void setOthersMeetings(StandIn& server, const QJsonArray& meetings)
 QJsonArray history(StandIn& server)
 {
     return meetings(server);
+}
+
+QJsonObject savedMeeting(StandIn& server, const QString& id)
+{
+    for (const QString& key : {historyKey, othersKey}) {
+        const QJsonArray all = server.data().value(key).toArray();
+        const qsizetype at = indexOf(all, id);
+        if (at >= 0)
+            return all.at(at).toObject();
+    }
+    return {};
 }
 
 QJsonArray demoHistory(const QDateTime& now, int count)

@@ -151,6 +151,8 @@ QJsonObject derivedRegisters(const QJsonObject& extras);
 // "charges", "policies", and "registers" to stand in for the ones derived from the people).
 void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObject& extras);
 QJsonArray history(StandIn& server);
+// One whole meeting, the caller's or one shared with them, as GET /history/<id> gives it; empty when neither has it.
+QJsonObject savedMeeting(StandIn& server, const QString& id);
 // `count` demo meetings, newest first, about 1.8 days apart before `now`.
 QJsonArray demoHistory(const QDateTime& now, int count = 210);
 // Meeting capture: the in-room session (/meetings/capture/live, /meetings/capture/<id>[/stop|/cancel], the audio socket

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include "assistant/AskScope.h"
 #include "assistant/AssistantAPI.h"
 #include "book/CompanyCalls.h"
 #include "routes/Routes.h"
@@ -143,6 +144,117 @@ private Q_SLOTS:
         overdue.sort();
         named.sort();
         QCOMPARE(named, overdue);
+    }
+
+    // The dock's own suggestions on a meeting's page are answered from that meeting: who spoke the most by its own
+    // lines, its own summary, its own action items; never another meeting's.
+    void aMeetingsSuggestionsAreAnsweredFromIt()
+    {
+        NetFixture f;
+        standin::installAssistantRoutes(f.server);
+        standin::installLibraryRoutes(f.server);
+        const auto line = [](const char* speaker, const char* text) {
+            return QJsonObject{{"speaker", speaker}, {"timestamp", "00:01"}, {"text", text}, {"part", ""}};
+        };
+        const QJsonObject board{
+            {"id", "m-board"},
+            {"title", "Board meeting — Ebony Capital Limited"},
+            {"createdAt", "2026-03-02T10:00:00Z"},
+            {"summary", "The board declared a dividend of 4 kobo a share."},
+            {"segments",
+             QJsonArray{line("Tunde Bakare", "Good morning."),
+                        line("Adaeze Okafor", "I propose we declare the interim dividend as drafted today."),
+                        line("Tunde Bakare", "Seconded."), line("Chinedu Obi", "Agreed by all.")}},
+            {"actionItems",
+             QJsonArray{QJsonObject{{"text", "Pay the dividend"}, {"owner", "Ngozi Eze"}},
+                        QJsonObject{{"text", "File the resolution"}}}}};
+        const QJsonObject other{{"id", "m-other"},
+                                {"title", "Weekly call — Acme"},
+                                {"createdAt", "2026-03-09T10:00:00Z"},
+                                {"summary", "Revenue was up 8% on the quarter."},
+                                {"segments", QJsonArray{line("Bo Lind", "A long line that Bo says at great length.")}},
+                                {"actionItems", QJsonArray{QJsonObject{{"text", "Book the auditors"}}}}};
+        standin::setHistory(f.server, QJsonArray{other, board});
+        const AskScope scope
+            = askScope(DeskAskContext::Meeting{QStringLiteral("m-board"), board["title"].toString(), QString()},
+                       AskSection::meetings);
+        QStringList replies;
+        for (const QString& suggestion : scope.suggestions) {
+            const AssistantAPI::Turn turn = await(AssistantAPI::chat(*f.general, f.book, {said("user", suggestion)},
+                                                                     QStringLiteral("m-board"), std::nullopt));
+            QVERIFY2(!turn.reply.contains(QLatin1String("8%")) && !turn.reply.contains(QLatin1String("auditors")),
+                     qPrintable(suggestion + QStringLiteral(": ") + turn.reply));
+            replies.append(turn.reply);
+        }
+        QCOMPARE(scope.suggestions.size(), 3);
+        QVERIFY2(replies.at(0).contains(QLatin1String("declared a dividend of 4 kobo")), qPrintable(replies.at(0)));
+        QVERIFY2(replies.at(1).contains(QLatin1String("Pay the dividend"))
+                     && replies.at(1).contains(QLatin1String("File the resolution")),
+                 qPrintable(replies.at(1)));
+        QVERIFY2(replies.at(2).startsWith(QLatin1String("**Adaeze Okafor** spoke the most")),
+                 qPrintable(replies.at(2)));
+    }
+
+    // The section's suggestions are answered from the saved meetings and the book: the latest meeting's own summary,
+    // open items only, this year's board meetings counted, and the filings due in the next 30 days named as the
+    // book dates them.
+    void theSectionsSuggestionsAreAnsweredFromTheMeetingsAndTheBook()
+    {
+        NetFixture f;
+        standin::installAssistantRoutes(f.server);
+        standin::installLibraryRoutes(f.server);
+        standin::installBookRoutes(f.server);
+        standin::seedDemoBook(f.server);
+        const QDate today(2026, 1, 20);
+        standin::setRecordsToday(f.server, today);
+        const auto meeting
+            = [](const char* id, const char* type, const char* created, const char* summary, QJsonArray actions) {
+                  return QJsonObject{{"id", id},
+                                     {"title", QStringLiteral("Meeting %1").arg(id)},
+                                     {"meetingType", type},
+                                     {"createdAt", created},
+                                     {"summary", summary},
+                                     {"actionItems", actions}};
+              };
+        standin::setHistory(
+            f.server,
+            QJsonArray{meeting("a", "board", "2026-01-18T10:00:00Z", "The latest board approved the budget.",
+                               QJsonArray{QJsonObject{{"text", "Send the budget"}},
+                                          QJsonObject{{"text", "Already sent"}, {"done", true}}}),
+                       meeting("b", "committee", "2026-01-10T10:00:00Z", "The committee met.", {}),
+                       meeting("c", "board", "2026-01-02T10:00:00Z", "An earlier board.", {}),
+                       meeting("d", "board", "2025-12-01T10:00:00Z", "Last year's board.", {})});
+        const auto ask = [&](const QString& question) {
+            return await(AssistantAPI::chat(*f.general, f.book, {said("user", question)}, std::nullopt, std::nullopt))
+                .reply;
+        };
+        const AskScope home = sectionScope(AskSection::home);
+        QCOMPARE(home.suggestions.size(), 3);
+        const QString latest = ask(home.suggestions.at(0));
+        QVERIFY2(latest.contains(QLatin1String("The latest board approved the budget.")), qPrintable(latest));
+        const QString open = ask(home.suggestions.at(1));
+        QVERIFY2(open.contains(QLatin1String("Send the budget")) && !open.contains(QLatin1String("Already sent")),
+                 qPrintable(open));
+        const QString boards = ask(sectionScope(AskSection::history).suggestions.at(2));
+        QVERIFY2(boards.contains(QLatin1String("**2** board meetings in 2026")), qPrintable(boards));
+
+        const std::optional<PelmarCompaniesResponse> book = await(pelmar::companies(*f.pelmar));
+        QVERIFY(book);
+        QStringList due;
+        for (const PelmarCompany& company : book->companies) {
+            const QDate day
+                = company.nextDeadline ? QDate::fromString(company.nextDeadline->dueDate, Qt::ISODate) : QDate();
+            if (day.isValid() && day >= today && day <= today.addDays(30))
+                due.append(company.name);
+        }
+        QVERIFY(!due.isEmpty());
+        QStringList named;
+        static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
+        for (const QRegularExpressionMatch& match : bold.globalMatch(ask(home.suggestions.at(2))))
+            named.append(match.captured(1));
+        due.sort();
+        named.sort();
+        QCOMPARE(named, due);
     }
 
     // An expired session is renewed once and the same question resent, file and all; a second 401 is final.

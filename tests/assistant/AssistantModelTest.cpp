@@ -24,7 +24,16 @@ struct AskRig : NetFixture {
     AssistantModel model{AssistantModel::Services{*general, book, clock, [this] { return consent; },
                                                   [this] { ++consentAsked; }}};
 
-    AskRig() { standin::installAssistantRoutes(server); }
+    // One saved meeting, which questions about the latest meeting are answered from.
+    AskRig()
+    {
+        standin::installAssistantRoutes(server);
+        standin::setHistory(server,
+                            QJsonArray{QJsonObject{{"id", "m-1"},
+                                                   {"title", "Board meeting — Acacia Holdings Plc"},
+                                                   {"createdAt", "2026-01-14T10:00:00Z"},
+                                                   {"summary", "The board approved the accounts."}}});
+    }
 
     // Every reply the stand-in sent so far has been handled by the model.
     bool settled() { return repliesHandled(network, server.baseUrl()); }
