@@ -163,6 +163,11 @@ QJsonArray readChat(const QString& file)
 
 DocsBridge::DocsBridge(Context context, QObject* parent) : QObject(parent), m_context(std::move(context)) {}
 
+void DocsBridge::dropOffered()
+{
+    m_context.pending.drop(std::exchange(m_offered, QString()));
+}
+
 QString DocsBridge::jsonText(const QJsonValue& value)
 {
     if (value.isUndefined() || value.isNull())
@@ -193,8 +198,15 @@ QJsonObject DocsBridge::openDocumentRecord(const QByteArray& bytes, const QStrin
         {QStringLiteral("name"), name},
         {QStringLiteral("hash"),
          QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())},
-        {QStringLiteral("dataUrl"), m_context.pending.add(bytes)},
+        {QStringLiteral("dataUrl"), offer(bytes)},
     };
+}
+
+QString DocsBridge::offer(const QByteArray& bytes)
+{
+    dropOffered();
+    m_offered = m_context.pending.add(bytes);
+    return m_offered;
 }
 
 void DocsBridge::emitOpenDocx(const QJsonObject& record)

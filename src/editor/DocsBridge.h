@@ -54,8 +54,12 @@ public:
     // The document the page opens when it asks at load; handed out once.
     void setPending(const QJsonObject& record) { m_pending = record; }
     bool hasPending() const { return m_pending.has_value(); }
-    // {"path", "name", "hash", "dataUrl"}: the bytes registered anew for one fetch.
+    // {"path", "name", "hash", "dataUrl"}: the bytes registered anew for one fetch. The page is offered one document at
+    // a time: the last one it was offered and never fetched goes (a later open replaced it, the page declined it, or
+    // the page was gone).
     QJsonObject openDocumentRecord(const QByteArray& bytes, const QString& path, const QString& name);
+    // Forgets the last document offered if the page has not fetched it: an open that gave up on the page.
+    void dropOffered();
     // Sends the "onOpenDocx" event with the record. A page that has not asked for its pending document yet has no
     // listener for the event either (it listens just before it asks): the record becomes the pending one instead.
     void emitOpenDocx(const QJsonObject& record);
@@ -80,6 +84,7 @@ Q_SIGNALS:
     void documentShown(const QString& dataUrl);
 
 private:
+    QString offer(const QByteArray& bytes);
     QCoro::Task<void> answer(int id, QString name, QJsonArray args);
     void reply(int id, bool ok, const QJsonValue& value);
     QCoro::Task<QJsonValue> save(QJsonArray args, bool named);
@@ -94,4 +99,5 @@ private:
     bool m_pageAsked = false; // the page has asked for its pending document, so it listens for the event
     QSet<QString> m_granted;
     QString m_shown;
+    QString m_offered; // the address of the last record made for the page
 };

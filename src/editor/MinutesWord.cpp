@@ -284,6 +284,7 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
         co_return;
     if (!opened) {
         // Not "ready" over a page that shows nothing: the user gets the failure and Try again.
+        m_bridge.dropOffered();
         m_holding.reset();
         setStatus(Status::failed, notShownText);
         co_return;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QUrl>
 #include <QUuid>
 
 QString PendingDocuments::add(const QByteArray& bytes)
@@ -31,6 +32,11 @@ std::optional<QByteArray> PendingDocuments::take(const QString& path)
     QByteArray bytes = *found;
     m_documents.erase(found);
     return bytes;
+}
+
+void PendingDocuments::drop(const QString& address)
+{
+    take(QUrl(address).path());
 }
 
 qsizetype PendingDocuments::size() const

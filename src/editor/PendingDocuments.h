@@ -7,7 +7,7 @@
 
 // Word documents waiting for the editor page to fetch them once from "pelmardocs://editor/__open/<token>.docx".
 // The scheme handler may serve from the web engine's IO side, so every access holds the lock. An entry goes when
-// it is served; entries never fetched stay until the registry goes.
+// it is served, or when whoever added it drops it (a later document replaced it before the page fetched it).
 class PendingDocuments {
 public:
     // Stores the bytes under a fresh token and returns the address the page fetches them from.
@@ -15,6 +15,8 @@ public:
     // The bytes of an "/__open/<token>[.ext]" path, removed as they are taken; nothing for any other path, or when
     // the token is unknown (already served).
     std::optional<QByteArray> take(const QString& path);
+    // Forgets the document at an address add() returned, if it is still waiting.
+    void drop(const QString& address);
     qsizetype size() const;
 
 private:

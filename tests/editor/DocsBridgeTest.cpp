@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <memory>
 
 namespace {
 struct BridgeRig {
@@ -144,6 +146,35 @@ private Q_SLOTS:
         rig.bridge.emitOpenDocx(record);
         QVERIFY(rig.scripts.last().startsWith(QLatin1String("window.__desktopEmit('onOpenDocx', {")));
         QVERIFY(!rig.bridge.hasPending());
+    }
+
+    // A document the page never fetches (a later open replaced it, the page declined to open it, the page was gone)
+    // does not stay in memory until the engine goes: the page is offered one at a time, and an open that gave up
+    // takes its own back.
+    void aDocumentThePageNeverFetchedGoesWhenReplaced()
+    {
+        PendingDocuments pending;
+        FakeFilePanels panels;
+        FakeClock clock;
+        FileWorkQueue fileWork;
+        auto bridge = std::make_unique<DocsBridge>(DocsBridge::Context{panels, pending, clock, QString(), fileWork});
+        const auto offered = [&](const QByteArray& bytes) {
+            const QJsonObject record = bridge->openDocumentRecord(bytes, QStringLiteral("boardlyn://minutes/k/M.docx"),
+                                                                  QStringLiteral("M.docx"));
+            return QUrl(record.value(QLatin1String("dataUrl")).toString()).path();
+        };
+        // Another page's document, waiting beside this bridge's.
+        const QString other = QUrl(pending.add("PKother")).path();
+        const QString declined = offered("PKdeclined");
+        const QString served = offered("PKserved");
+        QCOMPARE(pending.take(declined), std::nullopt);
+        QCOMPARE(pending.take(served), std::optional<QByteArray>("PKserved"));
+        offered("PKgaveUp");
+        QCOMPARE(pending.size(), 2);
+        // An open that gave up on the page.
+        bridge->dropOffered();
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending.take(other), std::optional<QByteArray>("PKother"));
     }
 
     void chatIdentifiers()
@@ -362,7 +393,8 @@ private Q_SLOTS:
         QVERIFY(rig.bridge.isGranted(file));
         const QJsonObject record = rig.value(QStringLiteral("openDocxPath"), {file}).toObject();
         QCOMPARE(record.value("path").toString(), file);
-        QCOMPARE(rig.pending.size(), 2);
+        // The picked file's record, which the page never fetched, went when the opened one replaced it.
+        QCOMPARE(rig.pending.size(), 1);
         rig.panels.openPaths = {rig.root.filePath(QStringLiteral("missing.docx"))};
         QVERIFY(rig.value(QStringLiteral("openDocx")).toString().startsWith(QLatin1String("<failed: openDocx: The file")));
         rig.panels.openPaths = {};
