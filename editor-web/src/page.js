@@ -337,19 +337,20 @@ export class EditorPage {
     return paragraphs.currentParagraph(this.view.state);
   }
 
-  updateParagraphs(change) {
+  updateParagraphs(change, { keepFocus = false } = {}) {
     if (!this.view) return;
     const tr = this.view.state.tr;
     for (const { node, pos } of paragraphs.selectedParagraphs(this.view.state)) {
       const attrs = change(node.attrs);
-      if (attrs) tr.setNodeMarkup(pos, null, { ...node.attrs, ...attrs });
+      // A paragraph already so is left as it is: no edit, so nothing to save.
+      if (attrs && Object.keys(attrs).some((key) => node.attrs[key] !== attrs[key])) tr.setNodeMarkup(pos, null, { ...node.attrs, ...attrs });
     }
     if (tr.docChanged) this.dispatch(tr);
-    this.view.focus();
+    if (!keepFocus) this.view.focus();
   }
 
-  applyStyle(id) {
-    this.updateParagraphs(() => ({ style: id && id !== this.docx.defaultStyle ? id : null }));
+  applyStyle(id, options) {
+    this.updateParagraphs(() => ({ style: id && id !== this.docx.defaultStyle ? id : null }), options);
   }
 
   // Ctrl+Alt+1-3 make the paragraph a heading of that level, Ctrl+Alt+0 plain text.

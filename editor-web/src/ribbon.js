@@ -16,7 +16,15 @@ export class Ribbon {
     }, letter);
     const group = (label, ...items) => h('div', { className: 'rgroup' }, h('div', { className: 'rgroup-items' }, ...items), h('div', { className: 'rgroup-label' }, label));
 
-    this.styleSelect = h('select', { className: 'style-select', title: 'Paragraph style', 'aria-label': 'Paragraph style', onchange: () => page.applyStyle(this.styleSelect.value) });
+    // From the keyboard the arrows (and a letter) only move the choice: Enter applies it once and leaves the focus on
+    // the list, Esc or leaving the list puts back the paragraph's own style. A pick from the open list applies at once.
+    this.styleSelect = h('select', {
+      className: 'style-select', title: 'Paragraph style', 'aria-label': 'Paragraph style',
+      onkeydown: (e) => this.styleKey(e),
+      onchange: () => { if (!this.styleMoving) page.applyStyle(this.styleSelect.value); },
+      onblur: () => this.putBackStyle(),
+    });
+    this.styleMoving = false;
     this.autosaveInput = h('input', { type: 'checkbox', checked: true, onchange: () => page.setAutosave(this.autosaveInput.checked) });
     this.docName = h('span', { className: 'doc-name' }, 'Minutes');
     // The status line says it in words; the dot is for the eye.
@@ -69,6 +77,29 @@ export class Ribbon {
     return this.tabButtons.find((b) => b.classList.contains('active')) || this.tabButtons[0];
   }
 
+  styleKey(e) {
+    if (e.ctrlKey || e.metaKey || e.altKey) return;
+    if (e.key === 'Enter') {
+      e.preventDefault();
+      if (!this.styleMoving) return;
+      this.styleMoving = false;
+      this.page.applyStyle(this.styleSelect.value, { keepFocus: true });
+    } else if (e.key === 'Escape' && this.styleMoving) {
+      // The first Esc takes back the choice; the next leaves the ribbon, as Esc does there.
+      e.preventDefault();
+      e.stopPropagation();
+      this.putBackStyle();
+    } else if (/^(Arrow(Up|Down|Left|Right)|Page(Up|Down)|Home|End)$/.test(e.key) || (e.key.length === 1 && e.key !== ' ')) {
+      this.styleMoving = true;
+    }
+  }
+
+  putBackStyle() {
+    if (!this.styleMoving) return;
+    this.styleMoving = false;
+    this.refresh();
+  }
+
   control(cmd) {
     return this.element.querySelector(`[data-cmd="${cmd}"]`);
   }
@@ -90,7 +121,7 @@ export class Ribbon {
         const st = docx.styles.get(id);
         this.styleSelect.append(h('option', { value: id }, st ? st.name : id));
       }
-      this.styleSelect.value = id;
+      if (!this.styleMoving) this.styleSelect.value = id;
       const list = docx.listOf(para.node.attrs);
       this.control('bullets').classList.toggle('on', !!list && list.format === 'bullet');
       this.control('numbers').classList.toggle('on', !!list && list.format !== 'bullet');

@@ -323,6 +323,58 @@ private Q_SLOTS:
         }
     }
 
+    // The style list from the keyboard: the arrows move the choice and change nothing in the document, Esc takes the
+    // choice back, Enter applies it once with the focus left on the list.
+    void theStyleListAppliesOnEnter()
+    {
+        EditorShell e;
+        QVERIFY(e.start());
+        QVERIFY(e.openByKeyboard());
+        e.editor->backButton()->setFocus(Qt::TabFocusReason);
+        e.key(Qt::Key_F6, Qt::ShiftModifier);
+        QTRY_COMPARE(e.pageFocus(), QStringLiteral("document"));
+        e.key(Qt::Key_End, Qt::ControlModifier);
+        const QString list = QStringLiteral("ribbon:Paragraph style");
+        e.js(QStringLiteral("document.querySelector('.style-select').focus()"));
+        QTRY_COMPARE(e.pageFocus(), list);
+        const auto chosen
+            = [&] { return e.js(QStringLiteral("return document.querySelector('.style-select').value")); };
+        const auto shown = [&] { return e.js(QStringLiteral("return document.querySelector('.doc').innerHTML")); };
+        const QJsonValue style = chosen();
+        const QJsonValue before = shown();
+        // Towards the end of the list unless the paragraph's style is last in it.
+        const Qt::Key move = e.js(QStringLiteral("const s = document.querySelector('.style-select');"
+                                                 "return s.selectedIndex < s.options.length - 1"))
+                                 .toBool()
+            ? Qt::Key_Down
+            : Qt::Key_Up;
+
+        e.key(move);
+        QTRY_VERIFY(chosen() != style);
+        e.key(move == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down);
+        e.key(move);
+        QTRY_VERIFY(chosen() != style);
+        QCOMPARE(shown(), before);
+        QCOMPARE(e.pageFocus(), list);
+        QCOMPARE(e.headerState(), QStringLiteral("Saved"));
+        e.key(Qt::Key_Escape);
+        QTRY_COMPARE(chosen(), style);
+        QCOMPARE(e.pageFocus(), list);
+        QCOMPARE(shown(), before);
+
+        e.key(move);
+        QTRY_VERIFY(chosen() != style);
+        const QJsonValue picked = chosen();
+        e.key(Qt::Key_Return);
+        QTRY_VERIFY(shown() != before);
+        QCOMPARE(e.pageFocus(), list);
+        QCOMPARE(chosen(), picked);
+        QTRY_VERIFY(e.headerState() != QStringLiteral("Saved"));
+        // One edit: a single undo puts the document back as it was before the arrows.
+        e.js(QStringLiteral("document.querySelector('[data-cmd=\"undo\"]').click()"));
+        QTRY_COMPARE(shown(), before);
+    }
+
     // Back or Save pressed from the keyboard: the editor goes and the keyboard is on the page's Edit again, which
     // shows it.
     void closingByKeyboardGivesEditTheFocus_data()
