@@ -26,6 +26,7 @@
 #include "ui/LineButton.h"
 #include "ui/TitledPress.h"
 
+#include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QComboBox>
 #include <QJsonArray>
@@ -673,6 +674,36 @@ private Q_SLOTS:
                                [&firm](const QLineEdit* edit) { return edit->text() == firm; });
         };
         QTRY_VERIFY(showsFirm());
+        window.dialogs().close();
+    }
+
+    // In a short window the letterhead details scroll under Save and Cancel, which stay whole in sight.
+    void theLetterheadDetailsKeepTheirButtonsInSight()
+    {
+        ViewRig rig;
+        standin::seedDemoTemplates(rig.f.server);
+        await(rig.store.load());
+        MinutesLayoutWindow window(rig.store, *rig.f.pelmar, nullptr, rig.panels);
+        window.resize(980, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.templatesPage()->letterheadButton(), Qt::LeftButton);
+        QTRY_VERIFY(window.letterheadPage()->button("Edit"));
+        QTest::mouseClick(window.letterheadPage()->button("Edit"), Qt::LeftButton);
+        auto* dialog = qobject_cast<TypedDetailsDialog*>(window.dialogs().content());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->form()->showsForm());
+        QAbstractScrollArea* body = nullptr;
+        for (QWidget* up = dialog->form(); up && !body; up = up->parentWidget())
+            body = qobject_cast<QAbstractScrollArea*>(up);
+        QVERIFY(body);
+        QTRY_VERIFY2(body->verticalScrollBar()->maximum() > 0, "the details fit the window: not a short window");
+        for (QWidget* button : {static_cast<QWidget*>(dialog->form()->saveButton()),
+                                static_cast<QWidget*>(dialog->form()->cancelButton())}) {
+            QTRY_VERIFY(button->isVisible());
+            QCOMPARE(button->visibleRegion().boundingRect(), button->rect());
+            QVERIFY(!body->isAncestorOf(button));
+        }
         window.dialogs().close();
     }
 

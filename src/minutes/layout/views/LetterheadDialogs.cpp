@@ -93,7 +93,11 @@ TypedDetailsDialog::TypedDetailsDialog(const LayoutViewContext& context, QWidget
     options.width = 560;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(dialogFrame(QStringLiteral("Your letterhead details"), options, m_form));
+    // Save and Cancel stay in sight under the fields, however short the window.
+    auto* frame = new DSDialog(QStringLiteral("Your letterhead details"), options);
+    frame->setContent(m_form);
+    frame->setFoot(m_form->takeFoot());
+    outer->addWidget(frame);
     connect(m_form, &TypedDetailsForm::cancelled, this, [this] {
         if (DeskDialogs* presenter = DeskDialogs::presenterOf(this))
             presenter->close();

@@ -134,7 +134,8 @@ TypedDetailsForm::TypedDetailsForm(const LayoutViewContext& context, QWidget* pa
     column->addWidget(m_error);
     m_cancel = new LineButton(QStringLiteral("Cancel"), LineButton::Style{std::nullopt, false, false, 40, 15});
     m_save = new LineButton(QStringLiteral("Save"), LineButton::Style{std::nullopt, true, false, 40, 15});
-    column->addWidget(new DialogFoot({m_cancel, m_save}));
+    m_foot = new DialogFoot({m_cancel, m_save});
+    column->addWidget(m_foot);
     m_stack->addWidget(form);
 
     const auto edit = [this](QLineEdit* field, std::optional<QString> PelmarPractice::*member) {
@@ -174,6 +175,12 @@ void TypedDetailsForm::save()
         return;
     }
     detached(this, m_model->save(), "typed details save");
+}
+
+QWidget* TypedDetailsForm::takeFoot()
+{
+    m_foot->setParent(nullptr);
+    return m_foot;
 }
 
 QLineEdit* TypedDetailsForm::field(int index) const

@@ -46,6 +46,8 @@ public:
     KitText* errorText() const { return m_error; }
     FieldBox* emailBox() const { return m_emailBox; }
     bool showsForm() const;
+    // Cancel and Save, taken out of the form for a dialog to keep under its scrolling body.
+    QWidget* takeFoot();
     // Saves the details once the e-mail reads as an address (else says so under it).
     void save();
 
@@ -73,6 +75,7 @@ private:
     QLineEdit* m_phone;
     QWidget* m_logo = nullptr;
     QWidget* m_logoArea;
+    QWidget* m_foot;
     KitText* m_noLogo;
     LineButton* m_logoButton;
     LineButton* m_removeLogo;
