@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,8 +22,28 @@ QAccessibleInterface* kitTextAccessible(const QString&, QObject* object)
 }
 } // namespace
 
-KitText::KitText(const QString& text, QWidget* parent)
-    : QWidget(parent), m_text(text)
+QString keptTogether(const QString& text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return text;
+    static const QString month = QStringLiteral("(?:Jan(?:uary)?|Feb(?:ruary)?|Mar(?:ch)?|Apr(?:il)?|May|June?|July?|"
+                                                "Aug(?:ust)?|Sep(?:t(?:ember)?)?|Oct(?:ober)?|Nov(?:ember)?|"
+                                                "Dec(?:ember)?)");
+    // The space each finds is the one kept: "8 Feb", "Feb 2026", and a house number before its street.
+    static const QRegularExpression spaces[] = {
+        QRegularExpression(QStringLiteral("(?<![\\w.])\\d{1,2}( )(?=%1\\b)").arg(month)),
+        QRegularExpression(QStringLiteral("\\b%1,?( )(?=\\d{4}\\b)").arg(month)),
+        QRegularExpression(QStringLiteral("(?:^|(?<=, ))\\d+[A-Za-z]?( )(?=\\p{Lu})"),
+                           QRegularExpression::MultilineOption),
+    };
+    QString kept = text;
+    for (const QRegularExpression& space : spaces)
+        for (const QRegularExpressionMatch& match : space.globalMatch(text))
+            kept[match.capturedStart(1)] = QChar::Nbsp;
+    return kept;
+}
+
+KitText::KitText(const QString& text, QWidget* parent) : QWidget(parent), m_text(text), m_kept(keptTogether(text))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(kitTextAccessible);
@@ -47,6 +69,7 @@ void KitText::setText(const QString& text)
 {
     if (!setIfChanged(m_text, text))
         return;
+    m_kept = keptTogether(text);
     setAccessibleName(text);
     relayout();
 }
@@ -133,13 +156,16 @@ KitText::Laid KitText::layoutFor(qreal width) const
     const QFontMetricsF metrics(font());
     laid.lineHeight = metrics.height();
     const QStringList paragraphs = m_text.split(QLatin1Char('\n'));
+    // Broken where the kept text allows, drawn from the text itself.
+    const QStringList kept = m_kept.split(QLatin1Char('\n'));
     QStringList lines;
-    for (const QString& paragraph : paragraphs) {
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QString& paragraph = paragraphs.at(i);
         if (!m_wrap || paragraph.isEmpty()) {
             lines << paragraph;
             continue;
         }
-        QTextLayout layout(paragraph, font());
+        QTextLayout layout(kept.at(i), font());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -165,6 +191,11 @@ KitText::Laid KitText::layoutFor(qreal width) const
 int KitText::lineCountForWidth(qreal width) const
 {
     return int(layoutFor(width).lines.size());
+}
+
+QStringList KitText::linesForWidth(qreal width) const
+{
+    return layoutFor(width).lines;
 }
 
 bool KitText::hasHeightForWidth() const
@@ -259,7 +290,7 @@ QStringList wordWrappedLines(const QString& text, const QFont& font, qreal width
 {
     QStringList lines;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font);
+        QTextLayout layout(keptTogether(paragraph), font);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);

@@ -28,6 +28,7 @@ public:
     void setAlignment(Qt::Alignment align);   // Qt::AlignLeft or Qt::AlignHCenter
     // Text laid out at `width`: the lines it takes (capped by maxLines).
     int lineCountForWidth(qreal width) const;
+    QStringList linesForWidth(qreal width) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -51,6 +52,7 @@ private:
     void relayout();
 
     QString m_text;
+    QString m_kept; // the text with the spaces no line may break at made non-breaking
     QColor m_color{0, 0, 0};
     std::optional<AdaptiveColor> m_adaptive;
     qreal m_lineSpacing = 0;
@@ -64,6 +66,9 @@ KitText* kitLine(const QString& text, const QFont& font, const QColor& color, QW
 // A text that wraps onto as many lines as it needs.
 KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing = 0,
                     QWidget* parent = nullptr);
+// `text` with the spaces a line must not break at made non-breaking: inside a date ("8 Feb 2026", "February
+// 2026") and after a house number that begins an address or a part of one ("14 Bishop Street").
+QString keptTogether(const QString& text);
 // `text` broken between words into lines no wider than `width` (a word wider than that keeps a line of its own), each
 // of its paragraphs ('\n') starting a new line; the lines are trimmed.
 QStringList wordWrappedLines(const QString& text, const QFont& font, qreal width);

@@ -231,6 +231,51 @@ private Q_SLOTS:
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
     }
 
+    // A line never breaks inside a date or between a house number and its street, at any width; other spaces
+    // still break, and the lines drawn hold the text's own spaces.
+    void linesBreakOutsideDatesAndHouseNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("whole");
+        QTest::newRow("day month year") << QStringLiteral("The annual return is due on 8 Feb 2026 at the registry")
+                                        << QStringList{QStringLiteral("8 Feb 2026")};
+        QTest::newRow("long month") << QStringLiteral("Held on Tuesday 14 February 2026, in the board room")
+                                    << QStringList{QStringLiteral("14 February 2026")};
+        QTest::newRow("month year") << QStringLiteral("Accounts for the period ended March 2025 are filed")
+                                    << QStringList{QStringLiteral("March 2025")};
+        QTest::newRow("address") << QStringLiteral("14 Bishop Aboyade Cole Street, 2 Marina Road, Lagos")
+                                 << QStringList{QStringLiteral("14 Bishop"), QStringLiteral("2 Marina")};
+    }
+    void linesBreakOutsideDatesAndHouseNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, whole);
+        KitText kit(text);
+        kit.setTextFont(Fonts::figtree(14));
+        const QFontMetricsF metrics(kit.font());
+        bool broke = false;
+        for (qreal width = 40; width < metrics.horizontalAdvance(text) + 10; width += 3) {
+            const QStringList lines = kit.linesForWidth(width);
+            const QStringList wrapped = wordWrappedLines(text, kit.font(), width);
+            broke = broke || lines.size() > 1;
+            for (const QStringList& shown : {lines, wrapped}) {
+                QCOMPARE(QString(shown.join(QString())).remove(u' '), QString(text).remove(u' '));
+                QVERIFY(!shown.join(QString()).contains(QChar::Nbsp));
+                for (const QString& words : whole) {
+                    const QString joined = shown.join(u'\n');
+                    // Kept whole unless the width is narrower than the words themselves.
+                    if (metrics.horizontalAdvance(words) < width - 2)
+                        QVERIFY2(joined.contains(words),
+                                 qPrintable(QStringLiteral("%1 at %2: %3")
+                                                .arg(words)
+                                                .arg(width)
+                                                .arg(shown.join(QStringLiteral(" | ")))));
+                }
+            }
+        }
+        QVERIFY(broke);
+    }
+
     void styleButtonSizesAndDisabled_data()
     {
         QTest::addColumn<bool>("compact");
