@@ -204,6 +204,8 @@ QJsonObject openActionsAnswer(const QJsonArray& meetings)
     }
     if (lines.isEmpty())
         return askAnswer(QStringLiteral("You have no open action items."), {QStringLiteral("Search meetings")});
+    rows.append(
+        row(QStringLiteral("Open in the web app"), QStringLiteral("All action items"), QStringLiteral("/actions")));
     return askAnswer(QStringLiteral("## Open action items\n") + lines.join(u'\n'),
                      {QStringLiteral("Search meetings"), QStringLiteral("Read action items")},
                      QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("meetings")},

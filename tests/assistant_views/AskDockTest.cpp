@@ -49,6 +49,14 @@ struct DockRig : NetFixture {
     explicit DockRig(bool closable = false)
     {
         standin::installAssistantRoutes(server);
+        // The meeting the answers about meetings read.
+        standin::setHistory(
+            server,
+            QJsonArray{QJsonObject{{"id", "demo-001"},
+                                   {"title", "Board meeting — Acacia Holdings Plc"},
+                                   {"createdAt", "2026-01-14T10:00:00Z"},
+                                   {"summary", "The board approved the accounts."},
+                                   {"actionItems", QJsonArray{QJsonObject{{"text", "Circulate the budget"}}}}}});
         dock = std::make_unique<AskDock>(
             AskDock::Deps{chat, context, panels, opener, dialogs, clock, QUrl("https://app.boardlyn.test"),
                           [this](const QString& id, const std::optional<QString>& tab) {
