@@ -11,9 +11,11 @@
 #include "meeting/views/MinutesTab.h"
 #include "meeting/views/TranscriptTab.h"
 #include "platform/LastWork.h"
+#include "sharing/views/ActionAssignChip.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 #include "ui/QuietControls.h"
 #include "ui/TitledPress.h"
 
@@ -354,6 +356,71 @@ private Q_SLOTS:
         QCOMPARE(actions->countLine()->text(), QStringLiteral("Found in the transcript \u00B7 1 open"));
         rig.people->set(QStringLiteral("view"));
         QVERIFY(!actions->checkBoxes().at(2)->isEnabled());
+    }
+
+    // Space on a check ticks its item and leaves the keyboard on it, ringed; the next Tab goes on from there.
+    void aTickKeepsTheKeyboardOnTheCheck()
+    {
+        ViewRig rig({std::nullopt, MeetingRig::result(2), QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.loaded();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        ActionsTab* actions = rig.page->actionsTab();
+        QWidget* check = actions->checkBoxes().at(0);
+        check->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), check);
+        QTest::keyClick(check, Qt::Key_Space);
+        QCOMPARE(rig.model().done(), QSet<int>{0});
+        QCOMPARE(QApplication::focusWidget(), actions->checkBoxes().at(0));
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Done"));
+        QVERIFY(static_cast<PlainPress*>(QApplication::focusWidget())->showsFocus());
+        // A done item nobody owns shows no owner chip: the next control is the next item's check.
+        auto* chip = check->parentWidget()->findChild<ActionAssignChip*>();
+        QVERIFY(!chip->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), actions->checkBoxes().at(1));
+        // Unticked, it is open again with its chip.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), check);
+        QCOMPARE(check->accessibleName(), QStringLiteral("Not done"));
+        QCOMPARE(chip->text(), QStringLiteral("No owner yet"));
+        QVERIFY(chip->isVisible());
+    }
+
+    // An owner given from the keyboard (Space on the chip, Tab into the picker, Space on a name) leaves the keyboard
+    // on the chip, which names the new owner, and, once the service has refused to save it, the owner before.
+    void anAssignmentKeepsTheKeyboardOnTheChip()
+    {
+        ViewRig rig({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.loaded();
+        rig.people->setAssignees({{QStringLiteral("u-k"), QStringLiteral("Kofi Asante")}});
+        ActionsTab* actions = rig.page->actionsTab();
+        actions->setHasTeam(true);
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        QVERIFY(postedEventsHandled());
+        const auto chip
+            = [actions] { return actions->checkBoxes().at(1)->parentWidget()->findChild<ActionAssignChip*>(); };
+        actions->checkBoxes().at(1)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), actions->checkBoxes().at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), chip()->button());
+        rig.server.script("PATCH", "/history/m1", Reply::text("down", 500).after(500));
+        QTest::keyClick(chip()->button(), Qt::Key_Space);
+        QTRY_VERIFY(chip()->picker() && chip()->picker()->isVisible());
+        QTest::keyClick(chip()->picker(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Kofi Asante"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!chip()->picker());
+        // The offscreen platform leaves no window active once a popup has closed, where a desktop gives the page its
+        // activation back.
+        rig.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        QTRY_COMPARE(chip()->text(), QStringLiteral("Kofi Asante \u00B7 on their Home"));
+        QCOMPARE(QApplication::focusWidget(), chip()->button());
+
+        QTRY_VERIFY(actions->listErrorLine()->isVisible());
+        QCOMPARE(chip()->text(), QStringLiteral("No owner yet"));
+        QCOMPARE(QApplication::focusWidget(), chip()->button());
     }
 
     // The count over the action items shows whole beside Share and Add, on two lines where the page is narrow.

@@ -12,6 +12,7 @@
 #include "ui/DSBrandMark.h"
 #include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
@@ -92,13 +93,19 @@ TabFrame tabFrame(QScrollArea* area, int rowSpacing)
 // The 22-point check box of an action row.
 class CheckBox : public PlainPress {
 public:
-    CheckBox(bool done, QWidget* parent) : PlainPress(parent), m_done(done)
+    explicit CheckBox(QWidget* parent) : PlainPress(parent)
     {
         setFixedSize(qRound(pt(22)), qRound(pt(22)));
-        setAccessibleName(done ? QStringLiteral("Done") : QStringLiteral("Not done"));
         setAccessibleRole(QAccessible::CheckBox);
+        setDone(false);
     }
     bool done() const { return m_done; }
+    void setDone(bool done)
+    {
+        m_done = done;
+        setAccessibleName(done ? QStringLiteral("Done") : QStringLiteral("Not done"));
+        update();
+    }
 
 protected:
     void paintContent(QPainter& painter) override
@@ -114,11 +121,11 @@ protected:
     }
 
 private:
-    bool m_done;
+    bool m_done = false;
 };
 
 // A small capsule chip of an action row.
-QWidget* chip(const QString& text, QFont::Weight weight, QWidget* parent)
+QLabel* chip(const QString& text, QFont::Weight weight, QWidget* parent)
 {
     auto* label = plainText(text, Fonts::figtree(12, weight), Palette::inkSoft, parent);
     label->setWordWrap(false);
@@ -128,6 +135,117 @@ QWidget* chip(const QString& text, QFont::Weight weight, QWidget* parent)
                              .arg(Palette::fillSoft.name())
                              .arg(qRound(pt(12))));
     return label;
+}
+
+// One action item: its check, its words, its chips (owner, due day, time) and its latest note. The row and its
+// controls stay while the item does and are set again on each change, so a tick or an assignment from the keyboard
+// leaves the focus where it was.
+class ActionItemRow : public QWidget {
+public:
+    struct Item {
+        int position = 0;
+        NativeActionItem item;
+        bool done = false;
+        bool viewer = false;
+        QList<MeetingPeople::Assignee> team;
+        bool canAssign = false;
+    };
+
+    ActionItemRow(MeetingModel& model, const Clock& clock, const Item& item, QWidget* parent)
+        : QWidget(parent)
+        , m_model(&model)
+        , m_clock(clock)
+    {
+        setObjectName(QStringLiteral("ActionRow"));
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(qRound(pt(20)), qRound(pt(17)), qRound(pt(20)), qRound(pt(17)));
+        line->setSpacing(qRound(pt(14)));
+        m_check = new CheckBox(this);
+        m_check->setObjectName(QStringLiteral("check"));
+        connect(m_check, &CheckBox::clicked, this, [this] {
+            if (m_model)
+                m_model->toggleDone(m_item.position);
+        });
+        line->addWidget(m_check, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(qRound(pt(8)));
+        m_text = plainText({}, Fonts::figtree(16, QFont::Medium), Palette::ink, this);
+        texts->addWidget(m_text);
+        // The chips take more rows rather than widen the row past the page.
+        auto* chipRow = new QWidget(this);
+        auto* chips = new FlowLayout(chipRow, pt(6));
+        m_owner = new ActionAssignChip(
+            item.item, item.done, item.team, item.canAssign,
+            [this](const std::optional<QString>& userId, const std::optional<QString>& name) {
+                if (m_model)
+                    m_model->assignActionItem(m_item.position, userId, name);
+            },
+            chipRow);
+        chips->addWidget(m_owner);
+        m_due = chip({}, QFont::DemiBold, chipRow);
+        chips->addWidget(m_due);
+        m_time = chip({}, QFont::Medium, chipRow);
+        chips->addWidget(m_time);
+        texts->addWidget(chipRow);
+        m_note = plainText({}, Fonts::figtree(13), Palette::inkSoft, this);
+        texts->addWidget(m_note);
+        line->addLayout(texts, 1);
+        setItem(item);
+    }
+
+    void setItem(const Item& item)
+    {
+        // A rule between rows: over every row but the first.
+        if (const bool ruled = item.position > 0; ruled != m_ruled) {
+            m_ruled = ruled;
+            setStyleSheet(ruled
+                              ? QStringLiteral("QWidget#ActionRow{border-top:1px solid %1;}").arg(Palette::fill.name())
+                              : QString());
+        }
+        m_check->setDone(item.done);
+        m_check->setEnabled(!item.viewer);
+        m_text->setText(item.item.text);
+        QFont font = Fonts::figtree(16, QFont::Medium);
+        font.setStrikeOut(item.done);
+        if (m_text->font() != font)
+            m_text->setFont(font);
+        setTextColor(m_text, item.done ? Palette::muted : Palette::ink);
+        if (m_set)
+            m_owner->setItem(item.item, item.done, item.team, item.canAssign);
+        const QString due = item.item.due.value_or(QString());
+        m_due->setText(due.isEmpty() ? QStringLiteral("No due date")
+                                     : QStringLiteral("Due ") + book::shortDateLabel(due, m_clock));
+        const QString time = item.item.timestamp.value_or(QString());
+        m_time->setText(time.isEmpty() ? QString() : meeting::actionTimeText(time));
+        m_time->setVisible(!time.isEmpty());
+        const QString note = item.item.updateText.value_or(QString());
+        m_note->setText(note.isEmpty()
+                            ? QString()
+                            : sharing::firstWord(item.item.updateBy.value_or(QString())) + QStringLiteral(": ") + note);
+        m_note->setVisible(!note.isEmpty());
+        m_item = item;
+        m_set = true;
+    }
+    CheckBox* check() const { return m_check; }
+
+private:
+    QPointer<MeetingModel> m_model;
+    const Clock& m_clock;
+    Item m_item;
+    bool m_set = false;
+    bool m_ruled = false;
+    CheckBox* m_check;
+    QLabel* m_text;
+    ActionAssignChip* m_owner;
+    QLabel* m_due;
+    QLabel* m_time;
+    QLabel* m_note;
+};
+
+// A row keeps its item's id; an item the service has not numbered is known by its words.
+QString actionKey(const NativeActionItem& item)
+{
+    return item.itemId ? QStringLiteral("id:") + *item.itemId : QStringLiteral("text:") + item.text;
 }
 } // namespace
 
@@ -297,9 +415,10 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     m_listFrame->setStyleSheet(QStringLiteral("#ActionList{border:1px solid %1;border-radius:%2px;background:white;}")
                                    .arg(Palette::line.name())
                                    .arg(qRound(pt(14))));
-    m_rows = new QVBoxLayout(m_listFrame);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
+    auto* rows = new QVBoxLayout(m_listFrame);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
     column->addSpacing(qRound(pt(4)));
     column->addWidget(m_listFrame);
 
@@ -337,13 +456,13 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     refresh();
 }
 
+ActionsTab::~ActionsTab() = default;
+
 QList<QWidget*> ActionsTab::checkBoxes() const
 {
     QList<QWidget*> boxes;
-    for (int i = 0; i < m_rows->count(); ++i)
-        if (QWidget* row = m_rows->itemAt(i)->widget())
-            if (auto* box = row->findChild<PlainPress*>(QStringLiteral("check")))
-                boxes.append(box);
+    for (QWidget* row : m_rows->rows())
+        boxes.append(static_cast<ActionItemRow*>(row)->check());
     return boxes;
 }
 
@@ -400,57 +519,14 @@ void ActionsTab::refresh()
     m_builtViewer = viewer;
     m_builtTeam = team;
     m_builtCanAssign = assignable;
-    deleteLayoutItems(m_rows);
-    const QDate today = m_context.clock.now().toTimeZone(m_context.clock.timeZone()).date();
-    for (int i = 0; i < items.size(); ++i) {
-        const NativeActionItem& item = items.at(i);
-        const bool done = isDone(i);
-        auto* row = new QWidget(m_listFrame);
-        if (i > 0)
-            row->setStyleSheet(QStringLiteral("QWidget#ActionRow{border-top:1px solid %1;}").arg(Palette::fill.name()));
-        row->setObjectName(QStringLiteral("ActionRow"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(qRound(pt(20)), qRound(pt(17)), qRound(pt(20)), qRound(pt(17)));
-        line->setSpacing(qRound(pt(14)));
-        auto* box = new CheckBox(done, row);
-        box->setObjectName(QStringLiteral("check"));
-        box->setEnabled(!viewer);
-        connect(box, &CheckBox::clicked, this, [this, i] { m_model.toggleDone(i); });
-        line->addWidget(box, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(qRound(pt(8)));
-        auto* text = plainText(item.text, Fonts::figtree(16, QFont::Medium), done ? Palette::muted : Palette::ink, row);
-        if (done) {
-            QFont struck = text->font();
-            struck.setStrikeOut(true);
-            text->setFont(struck);
-        }
-        texts->addWidget(text);
-        // The chips take more rows rather than widen the row past the page.
-        auto* chipRow = new QWidget(row);
-        auto* chips = new FlowLayout(chipRow, pt(6));
-        QPointer<MeetingModel> model(&m_model);
-        chips->addWidget(new ActionAssignChip(
-            item, done, team, assignable,
-            [model, i](const std::optional<QString>& userId, const std::optional<QString>& name) {
-                if (model)
-                    model->assignActionItem(i, userId, name);
-            },
-            chipRow));
-        const QString due = item.due.value_or(QString());
-        Q_UNUSED(today)
-        chips->addWidget(chip(due.isEmpty() ? QStringLiteral("No due date")
-                                            : QStringLiteral("Due ") + book::shortDateLabel(due, m_context.clock),
-                              QFont::DemiBold, chipRow));
-        if (item.timestamp && !item.timestamp->isEmpty())
-            chips->addWidget(chip(meeting::actionTimeText(*item.timestamp), QFont::Medium, chipRow));
-        texts->addWidget(chipRow);
-        if (item.updateText && !item.updateText->isEmpty()) {
-            texts->addWidget(plainText(sharing::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
-                                           + *item.updateText,
-                                       Fonts::figtree(13), Palette::inkSoft, row));
-        }
-        line->addLayout(texts, 1);
-        m_rows->addWidget(row);
-    }
+    QList<ActionItemRow::Item> rows;
+    rows.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        rows.append({i, items.at(i), isDone(i), viewer, team, assignable});
+    m_rows->show(
+        rows, [](const ActionItemRow::Item& row) { return actionKey(row.item); },
+        [this](const ActionItemRow::Item& row) -> QWidget* {
+            return new ActionItemRow(m_model, m_context.clock, row, m_listFrame);
+        },
+        [](QWidget& widget, const ActionItemRow::Item& row) { static_cast<ActionItemRow&>(widget).setItem(row); });
 }

@@ -3,11 +3,13 @@
 #include "meeting/MeetingSeams.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QScrollArea>
+#include <QSet>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+template<class Row> class KeyedRows;
 class Clipboard;
 class Clock;
 class DSButton;
@@ -65,6 +67,7 @@ class ActionsTab : public QScrollArea {
     Q_OBJECT
 public:
     ActionsTab(const MeetingTabContext& context, QWidget* parent = nullptr);
+    ~ActionsTab() override;
     KitText* countLine() const { return m_count; }
     DSButton* findButton() const { return m_find; }
     // Over the list: the failure of saving the items found here or an assignment.
@@ -86,7 +89,8 @@ private:
     DSButton* m_add = nullptr;
     KitText* m_listError = nullptr;
     QWidget* m_listFrame = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    // By item: the row, its check and its owner chip stay through a tick or an assignment.
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
     QWidget* m_empty = nullptr;
     KitText* m_error = nullptr;
     DSButton* m_find = nullptr;

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -30,9 +31,13 @@ struct ChipLook {
 // One line of Figtree 12 semibold on a 24-point capsule, 10 points each side.
 class Capsule : public PlainPress, public PaintedTexts {
 public:
-    Capsule(QString text, ChipLook look, QWidget* parent) : PlainPress(parent), m_text(std::move(text)), m_look(look)
+    explicit Capsule(QWidget* parent) : PlainPress(parent) { setFixedSize(sizeHint()); }
+    void setShown(QString text, ChipLook look)
     {
+        m_text = std::move(text);
+        m_look = look;
         setFixedSize(sizeHint());
+        update();
     }
     QSize sizeHint() const override
     {
@@ -144,12 +149,37 @@ private:
 
 ActionAssignChip::ActionAssignChip(const NativeActionItem& item, bool done, QList<MeetingPeople::Assignee> team,
                                    bool canAssign, Assign assign, QWidget* parent)
-    : QWidget(parent), m_item(item), m_done(done), m_team(std::move(team)), m_canAssign(canAssign),
-      m_assign(std::move(assign))
+    : QWidget(parent)
+    , m_assign(std::move(assign))
 {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_button = new Capsule(this);
+    m_button->setObjectName(QStringLiteral("AssignChip"));
+    connect(m_button, &PlainPress::clicked, this, [this] {
+        if (m_picker)
+            m_picker->close();
+        else
+            openPicker();
+    });
+    row->addWidget(m_button);
+    setItem(item, done, std::move(team), canAssign);
+}
+
+void ActionAssignChip::setItem(const NativeActionItem& item, bool done, QList<MeetingPeople::Assignee> team,
+                               bool canAssign)
+{
+    // A picker of other people, or of a choice no longer offered, goes.
+    if (m_picker && (team != m_team || !canAssign))
+        m_picker->close();
+    m_item = item;
+    m_done = done;
+    m_team = std::move(team);
+    m_canAssign = canAssign;
     const QString owner = m_item.owner.value_or(QString());
     ChipLook look;
     bool fixed = false;
+    m_text.clear();
     if (m_done && m_item.doneBy) {
         m_text = QStringLiteral("Done by ") + sharing::firstWord(*m_item.doneBy);
         look = {Palette::tealSoft, Palette::teal};
@@ -167,26 +197,18 @@ ActionAssignChip::ActionAssignChip(const NativeActionItem& item, bool done, QLis
         m_text = QStringLiteral("No owner yet");
         look = {Palette::white, Palette::muted, true};
     }
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_button = new Capsule(m_text, look, this);
-    m_button->setObjectName(QStringLiteral("AssignChip"));
+    static_cast<Capsule*>(m_button)->setShown(m_text, look);
     m_button->setAccessibleName(m_text);
     const bool choice = m_canAssign && !fixed;
     m_button->setEnabled(choice);
-    if (choice) {
-        m_button->setToolTip(QStringLiteral("Assign to someone on your team"));
-        connect(m_button, &PlainPress::clicked, this, [this] {
-            if (m_picker)
-                m_picker->close();
-            else
-                openPicker();
-        });
-    }
-    row->addWidget(m_button);
+    m_button->setToolTip(choice ? QStringLiteral("Assign to someone on your team") : QString());
     // A done item nobody owns shows no chip, and leaves no gap before the next one.
-    if (m_text.isEmpty())
+    if (m_text.isEmpty()) {
         hide();
+        m_hiddenEmpty = true;
+    } else if (std::exchange(m_hiddenEmpty, false)) {
+        show();
+    }
 }
 
 bool ActionAssignChip::offersChoice() const { return m_button->isEnabled(); }
@@ -235,7 +257,7 @@ void ActionAssignChip::choose(const std::optional<MeetingPeople::Assignee>& pers
 {
     if (m_picker)
         m_picker->close();
-    // Handed over once the click is done: the caller rebuilds this chip, and the row clicked, on the change.
+    // Handed over once the click is done: the caller sets this chip again on the change.
     QTimer::singleShot(0, this, [assign = m_assign, person] {
         if (person)
             assign(person->userId, person->name);

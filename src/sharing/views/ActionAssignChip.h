@@ -10,7 +10,8 @@ class PlainPress;
 
 // Whom an action item is for: "Done by" and a first name for a done item someone ticked off, else the owner (or
 // "No owner yet"). With `canAssign` a click opens a picker of `team` and a "No one" row; a choice is handed to
-// `assign` (both values absent for "No one"), which does the saving. The chip changes nothing itself.
+// `assign` (both values absent for "No one"), which does the saving. The chip changes nothing itself: the caller
+// sets it again with the changed item (setItem), so the chip, and the focus on it, stays.
 class ActionAssignChip : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
     ActionAssignChip(const NativeActionItem& item, bool done, QList<MeetingPeople::Assignee> team, bool canAssign,
                      Assign assign, QWidget* parent = nullptr);
+    void setItem(const NativeActionItem& item, bool done, QList<MeetingPeople::Assignee> team, bool canAssign);
 
     // The chip's words ("" when nothing is drawn) and whether a click opens the picker.
     QString text() const { return m_text; }
@@ -38,4 +40,5 @@ private:
     QString m_text;
     PlainPress* m_button = nullptr;
     QPointer<QWidget> m_picker;
+    bool m_hiddenEmpty = false;
 };
