@@ -34,6 +34,9 @@
 
 using standin::Reply;
 
+Q_DECLARE_METATYPE(AskSection)
+Q_DECLARE_METATYPE(std::optional<DeskAskContext::Meeting>)
+
 namespace {
 // A dock over the stand-in, as the main window shows it.
 struct DockRig : NetFixture {
@@ -294,6 +297,52 @@ private Q_SLOTS:
         view->setSuggestions({QStringLiteral("What is due?"), QStringLiteral("Summarise")}, [](const QString&) {});
         QVERIFY(chip);
         QCOMPARE(QApplication::focusWidget(), chip.data());
+    }
+
+    // The footer's suggestion the keyboard is on keeps the focus through a change of scope that keeps its question:
+    // the open meeting's title, or another section asking it too.
+    void aFooterSuggestionKeepsTheFocus_data()
+    {
+        QTest::addColumn<std::optional<DeskAskContext::Meeting>>("before");
+        QTest::addColumn<std::optional<DeskAskContext::Meeting>>("after");
+        QTest::addColumn<AskSection>("section");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("meeting renamed") << std::optional(DeskAskContext::Meeting{"m1", "Board", "3 Mar"})
+                                         << std::optional(DeskAskContext::Meeting{"m1", "Board of Acacia", "3 Mar"})
+                                         << AskSection::meetings << QStringLiteral("List the action items");
+        QTest::newRow("another section") << std::optional<DeskAskContext::Meeting>()
+                                         << std::optional<DeskAskContext::Meeting>() << AskSection::history
+                                         << QStringLiteral("List my open action items");
+    }
+    void aFooterSuggestionKeepsTheFocus()
+    {
+        QFETCH(std::optional<DeskAskContext::Meeting>, before);
+        QFETCH(std::optional<DeskAskContext::Meeting>, after);
+        QFETCH(AskSection, section);
+        QFETCH(QString, question);
+        DockRig r;
+        r.context.setMeeting(before);
+        r.chat.openSession(
+            ChatSession{"one",
+                        "One",
+                        {ChatMessage{"user", "Q", "", {}, {}, {}}, ChatMessage{"assistant", "A", "", {}, {}, {}}},
+                        ""});
+        QCOMPARE(r.dock->suggestionsTitle(), QStringLiteral("You could also ask"));
+        QVERIFY(QTest::qWaitForWindowActive(r.dock.get()));
+        const auto chip = [&r, &question]() -> PlainPress* {
+            for (PlainPress* shown : r.dock->suggestionChips())
+                if (shown->accessibleName() == question)
+                    return shown;
+            return nullptr;
+        };
+        QVERIFY(chip());
+        chip()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), chip());
+        r.context.setMeeting(after);
+        r.dock->setSection(section);
+        QVERIFY(r.dock->suggestionsShown().contains(question));
+        QCOMPARE(QApplication::focusWidget(), chip());
+        QVERIFY(chip()->showsFocus());
     }
 
     void longConversationsBuildFromTheEnd()

@@ -14,6 +14,7 @@
 #include "ui/DSBrandMark.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
@@ -95,9 +96,10 @@ AskDock::AskDock(Deps deps, std::function<void()> onClose, QWidget* parent) : QW
     footer->setSpacing(int(pt(kDockListTitleGap)));
     footer->addWidget(plainLabel(QStringLiteral("You could also ask"), Fonts::figtree(13, QFont::DemiBold),
                                  Palette::muted, m_footer));
-    m_footerChips = new QVBoxLayout;
-    m_footerChips->setSpacing(int(pt(kDockChipGap)));
-    footer->addLayout(m_footerChips);
+    auto* chips = new QVBoxLayout;
+    chips->setSpacing(int(pt(kDockChipGap)));
+    footer->addLayout(chips);
+    m_footerChips = std::make_unique<KeyedRows<QWidget>>(chips);
     column->addWidget(m_footer);
 
     AssistantModel* chat = &m_deps.chat;
@@ -135,15 +137,14 @@ void AskDock::refreshSuggestions()
     AssistantModel* chat = &m_deps.chat;
     const auto send = [chat](const QString& question) { chat->send(question); };
     m_conversation->setSuggestions(scope.suggestions, send);
-    while (QLayoutItem* item = m_footerChips->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const QString& question : scope.suggestions) {
-        PlainPress* chip = makeSuggestionChip(question, m_footer);
-        connect(chip, &PlainPress::clicked, chip, [send, question] { send(question); });
-        m_footerChips->addWidget(chip, 0, Qt::AlignLeft);
-    }
+    m_footerChips->show(
+        scope.suggestions, [](const QString& question) { return question; },
+        [this, send](const QString& question) -> QWidget* {
+            PlainPress* chip = makeSuggestionChip(question, m_footer);
+            connect(chip, &PlainPress::clicked, chip, [send, question] { send(question); });
+            return chip;
+        },
+        [](QWidget&, const QString&) {});
     m_composer->setPlaceholder(m_deps.context.meeting() ? QStringLiteral("Ask about this meeting...")
                                                          : QStringLiteral("Ask about your meetings..."));
 }
@@ -243,8 +244,8 @@ QList<PlainPress*> AskDock::suggestionChips() const
 {
     if (!m_footer->isHidden()) {
         QList<PlainPress*> out;
-        for (int i = 0; i < m_footerChips->count(); ++i)
-            out.append(static_cast<PlainPress*>(m_footerChips->itemAt(i)->widget()));
+        for (QWidget* chip : m_footerChips->rows())
+            out.append(static_cast<PlainPress*>(chip));
         return out;
     }
     return m_conversation->showsSuggestions() && !showsHistory() ? m_conversation->chips() : QList<PlainPress*>{};

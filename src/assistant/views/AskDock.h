@@ -5,8 +5,10 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
+template<class Row> class KeyedRows;
 class AskComposer;
 class AskHistory;
 class AssistantModel;
@@ -84,7 +86,8 @@ private:
     ConversationView* m_conversation;
     AskHistory* m_history;
     QWidget* m_footer;
-    QVBoxLayout* m_footerChips;
+    // By question: the chip the keyboard is on stays through a change of scope that keeps its question.
+    std::unique_ptr<KeyedRows<QWidget>> m_footerChips;
     AskComposer* m_composer;
     bool m_picking = false;
 };
