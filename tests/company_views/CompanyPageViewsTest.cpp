@@ -25,6 +25,7 @@
 #include "routes/Routes.h"
 #include "ui/Card.h"
 #include "ui/DateBox.h"
+#include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -272,6 +273,48 @@ private slots:
         QTRY_COMPARE(reloaded.size(), 1);
         QCOMPARE(page->menuButton(), menu.data());
         QCOMPARE(QApplication::focusWidget(), menu.data());
+    }
+
+    // Saving the details reloads the record, which the cards show in place: Edit, pressed from the keyboard, takes the
+    // focus back when the sheet goes, however late the save's reply; a deadline's button keeps it through a reload.
+    void theFocusStaysWithTheCards()
+    {
+        PageRig r;
+        auto page = r.open();
+        new DeskDialogLayer(page.get(), r.dialogs);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QPointer<PlainPress> edit = static_cast<PlainPress*>(page->overview()->editButton());
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        r.answerLater("last_return_year", 300);
+        QTest::keyClick(edit, Qt::Key_Space);
+        auto* editor = shown<EditCompanyDetails>(r.dialogs);
+        QVERIFY(editor);
+        auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
+        employees->lineEdit()->setFocus(Qt::TabFocusReason);
+        employees->lineEdit()->selectAll();
+        QTest::keyClicks(employees->lineEdit(), "30");
+        editor->primaryButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editor->primaryButton(), Qt::Key_Space);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QCOMPARE(page->model().detail()->company.facts->value("employees").value, PelmarFactValue(30));
+        QTRY_VERIFY(edit && edit->hasFocus());
+        QCOMPARE(page->overview()->editButton(), edit.data());
+        QStringList facts;
+        for (KitText* value : page->overview()->findChildren<KitText*>("factValue"))
+            if (value->isVisible())
+                facts << value->text();
+        QVERIFY(facts.contains(QStringLiteral("30")));
+
+        const QPointer<PmButton> deadline = page->overview()->deadlineButtons().at(0);
+        deadline->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(deadline->hasFocus());
+        QSignalSpy reloaded(&page->model(), &CompanyPageModel::detailChanged);
+        detached(&page->model(), page->model().load(), "reload");
+        QTRY_COMPARE(reloaded.size(), 1);
+        QVERIFY(deadline);
+        QCOMPARE(page->overview()->deadlineButtons().at(0), deadline.data());
+        QCOMPARE(QApplication::focusWidget(), deadline.data());
     }
 
     void refusedDeleteStaysOnThePage()

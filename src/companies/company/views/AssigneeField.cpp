@@ -43,6 +43,14 @@ AssigneeField::AssigneeField(AssigneeModel& model, std::optional<QString> curren
     showModel();
 }
 
+void AssigneeField::setCurrent(const std::optional<QString>& current)
+{
+    if (current == m_current)
+        return;
+    m_current = current;
+    m_picker->setValue(m_current.value_or(QString()));
+}
+
 FormMenu* AssigneeField::picker() const
 {
     return m_field->isHidden() ? nullptr : m_picker;

@@ -17,6 +17,8 @@ class AssigneeField : public QWidget {
 public:
     AssigneeField(AssigneeModel& model, std::optional<QString> current, QWidget* parent = nullptr);
 
+    // The assignee of a reloaded record.
+    void setCurrent(const std::optional<QString>& current);
     // Null while the picker does not show (no team, or one without members).
     FormMenu* picker() const;
     QString errorText() const;

@@ -314,32 +314,108 @@ void retire(QLayout* layout, QWidget* part)
     part->setParent(nullptr);
     part->deleteLater();
 }
+
+// Draws afresh a part of a card that holds no control, in the place of the one before (the first when there was
+// none): returns its column.
+QVBoxLayout* renewPart(QVBoxLayout* body, QWidget*& part, int firstAt, qreal spacing = 0)
+{
+    const int at = part ? body->indexOf(part) : firstAt;
+    QVBoxLayout* column = renewCardContent(body, part, spacing);
+    body->insertWidget(at, part);
+    part->show();
+    return column;
+}
 } // namespace
+
+// One deadline: its rule above (but for the first), the badge and texts leading and the action trailing; in a narrow
+// card the action goes under the texts. The action stays the same button while the deadline is on the record.
+class OverviewDeadlineRow : public QWidget {
+public:
+    explicit OverviewDeadlineRow(const QString& action)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_rule = kitRule(this);
+        column->addWidget(m_rule);
+        m_holder = new QWidget(this);
+        column->addWidget(m_holder);
+        m_lead = new QWidget(m_holder);
+        m_leadColumn = new QVBoxLayout(m_lead);
+        m_leadColumn->setContentsMargins(0, 0, 0, 0);
+        m_button = new PmSmallButton(action, false, false, m_holder);
+        new LeadTrailLayout(m_lead, m_button, pt(kLeastDeadline), pt(10), true, m_holder);
+    }
+
+    PmSmallButton* button() const { return m_button; }
+
+    void showDeadline(const PelmarDeadline& deadline, bool first, const Clock& clock)
+    {
+        m_rule->setVisible(!first);
+        m_holder->setContentsMargins(0, int(pt(first ? 2 : 12)), 0, int(pt(12)));
+        QVBoxLayout* column = renewPart(m_leadColumn, m_texts, 0);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(int(pt(14)));
+        row->addWidget(new DeadlineBadge(deadline.dueDate, deadline.level), 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(int(pt(3)));
+        texts->addWidget(kitWrapped(deadline.title, Fonts::figtree(14, QFont::DemiBold), Palette::ink, 14 * 0.35));
+        const bool exposed = deadline.level == QLatin1String("exposed");
+        const bool due = deadline.level == QLatin1String("due");
+        // How far off, the day and the law as one paragraph: its lines break between words, under the title.
+        QString rest = QStringLiteral(" \u00B7 ") + company::dayMonthYearText(deadline.dueDate);
+        if (deadline.source)
+            rest += QStringLiteral(" \u00B7 ") + *deadline.source;
+        QLabel* meta = plainRunsLabel({{company::dueText(deadline.dueDate, clock),
+                                        Fonts::figtree(12.5, exposed || due ? QFont::DemiBold : QFont::Normal),
+                                        exposed   ? Palette::status::bad
+                                            : due ? Palette::status::due
+                                                  : Palette::muted},
+                                       {rest, Fonts::figtree(12.5), Palette::muted}});
+        meta->setObjectName(QStringLiteral("deadlineLine"));
+        texts->addWidget(meta);
+        row->addLayout(texts, 1);
+        column->addLayout(row);
+    }
+
+private:
+    QWidget* m_rule;
+    QWidget* m_holder;
+    QWidget* m_lead;
+    QVBoxLayout* m_leadColumn;
+    QWidget* m_texts = nullptr;
+    PmSmallButton* m_button;
+};
 
 CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverviewModel& model, BookServices& services,
                                  DeskDialogs& dialogs, GoTab goTab, QWidget* parent)
     : QWidget(parent), m_detail(detail), m_model(model), m_services(services), m_dialogs(dialogs), m_goTab(std::move(goTab))
 {
     setObjectName(QStringLiteral("companyOverview"));
+    m_assigneeModel
+        = new AssigneeModel(m_services.pelmar(), m_services.openBook(), m_detail.company.id, m_model.reload(), this);
     // The details go under the standing and deadlines when the page is too narrow for both columns.
     auto* frame = new SideColumns(kRightWidth, kColumnGap, kLeastLeft, this);
     auto* leftHolder = new QWidget(this);
-    m_left = new QVBoxLayout(leftHolder);
-    m_left->setContentsMargins(0, 0, 0, 0);
-    m_left->setSpacing(int(pt(kCardGap)));
-    m_left->addWidget(standingCard());
-    m_left->addStretch(1);
+    auto* left = new QVBoxLayout(leftHolder);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(int(pt(kCardGap)));
+    left->addWidget(standingCard());
+    left->addWidget(deadlinesCard());
+    left->addWidget(activityCard());
+    left->addStretch(1);
     frame->addWidget(leftHolder);
 
     auto* rightHolder = new QWidget(this);
-    m_right = new QVBoxLayout(rightHolder);
-    m_right->setContentsMargins(0, 0, 0, 0);
-    m_right->setSpacing(int(pt(kCardGap)));
-    m_right->addStretch(1);
+    auto* right = new QVBoxLayout(rightHolder);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(int(pt(kCardGap)));
+    right->addWidget(feeCard());
+    right->addWidget(detailsCard());
+    right->addWidget(obligationsCard());
+    right->addStretch(1);
     frame->addWidget(rightHolder);
 
-    m_assigneeModel = new AssigneeModel(m_services.pelmar(), m_services.openBook(), m_detail.company.id,
-                                        m_model.reload(), this);
     detached(m_assigneeModel, m_assigneeModel->loadTeam(), "team load");
     fill();
     connect(&m_model, &CompanyOverviewModel::changed, this, &CompanyOverview::syncBusy);
@@ -354,26 +430,11 @@ void CompanyOverview::setDetail(const PelmarCompanyDetail& detail)
 void CompanyOverview::fill()
 {
     fillStanding();
-    // The other cards hold nothing the user is part-way through: they are drawn afresh from the record.
-    for (QWidget* card : std::as_const(m_cards))
-        retire(card->parentWidget() == m_left->parentWidget() ? static_cast<QLayout*>(m_left) : m_right, card);
-    m_cards.clear();
-    int at = 1; // after the standing card
-    m_cards.append(deadlinesCard());
-    m_left->insertWidget(at++, m_cards.last());
-    if (!m_detail.events.isEmpty()) {
-        m_cards.append(activityCard());
-        m_left->insertWidget(at++, m_cards.last());
-    }
-    at = 0;
-    if (m_detail.za) {
-        m_cards.append(feeCard());
-        m_right->insertWidget(at++, m_cards.last());
-    }
-    m_cards.append(detailsCard());
-    m_right->insertWidget(at++, m_cards.last());
-    m_cards.append(obligationsCard());
-    m_right->insertWidget(at++, m_cards.last());
+    fillDeadlines();
+    fillActivity();
+    fillFee();
+    fillDetails();
+    fillObligations();
     syncBusy();
 }
 
@@ -387,6 +448,12 @@ QWidget* CompanyOverview::standingCard()
     auto* card = new AccentCard(standingLook(m_detail.company.standing.status).accent);
     card->setObjectName(QStringLiteral("standingCard"));
     m_standing = card;
+    m_reasonsPart = new QWidget(card);
+    auto* reasons = new QVBoxLayout(m_reasonsPart);
+    reasons->setContentsMargins(0, int(pt(16)), 0, 0);
+    reasons->setSpacing(int(pt(8)));
+    m_reasons = std::make_unique<KeyedRows<QWidget>>(reasons);
+    card->body()->addWidget(m_reasonsPart);
     // The questions stay put across reloads, so what is picked in one survives the save of another.
     m_questionsPart = new QWidget(card);
     auto* part = new QVBoxLayout(m_questionsPart);
@@ -403,6 +470,32 @@ QWidget* CompanyOverview::standingCard()
     return card;
 }
 
+QWidget* CompanyOverview::makeReason(const PelmarStandingReason& reason)
+{
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(int(pt(3)));
+    stack->addWidget(kitWrapped(reason.text, Fonts::figtree(kReasonSize), Palette::ink, kReasonSize * 0.3));
+    if (reason.source)
+        stack->addWidget(kitWrapped(*reason.source, Fonts::figtree(kSourceSize), kSourceColor));
+    auto* box = new TintedBox(content, reasonFill(reason.level), 10, QMargins(13, 11, 13, 11));
+    if (reason.level != QLatin1String("review"))
+        return box;
+    // A reason to review what was read leads to the details, where they can be checked and corrected.
+    stack->addSpacing(int(pt(3)));
+    stack->addWidget(kitLine(QStringLiteral("Review the details \u2192"), Fonts::figtree(kSourceSize, QFont::DemiBold),
+                             Palette::cobalt));
+    auto* press = new PlainPress;
+    press->setObjectName(QStringLiteral("reviewReason"));
+    press->setAccessibleName(reason.text);
+    auto* holder = new QVBoxLayout(press);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->addWidget(box);
+    connect(press, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
+    return press;
+}
+
 void CompanyOverview::fillStanding()
 {
     const PelmarStanding& standing = m_detail.company.standing;
@@ -411,10 +504,7 @@ void CompanyOverview::fillStanding()
     auto* card = static_cast<AccentCard*>(m_standing);
     card->setAccent(look.accent);
 
-    auto* head = new QWidget;
-    auto* column = new QVBoxLayout(head);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = renewPart(card->body(), m_standingHead, 0);
     auto* top = new QHBoxLayout;
     top->setSpacing(int(pt(12)));
     const bool clear = standing.status == QLatin1String("clear");
@@ -435,41 +525,20 @@ void CompanyOverview::fillStanding()
     top->addLayout(words, 1);
     column->addLayout(top);
 
+    // A reason kept from the record before keeps its box, and the focus on its press.
     const auto open = overview::openReasons(standing);
-    if (!open.isEmpty()) {
-        column->addSpacing(int(pt(16)));
-        auto* reasons = new QVBoxLayout;
-        reasons->setSpacing(int(pt(8)));
-        for (const auto& reason : open) {
-            auto* content = new QWidget;
-            auto* stack = new QVBoxLayout(content);
-            stack->setContentsMargins(0, 0, 0, 0);
-            stack->setSpacing(int(pt(3)));
-            stack->addWidget(kitWrapped(reason.text, Fonts::figtree(kReasonSize), Palette::ink, kReasonSize * 0.3));
-            if (reason.source)
-                stack->addWidget(kitWrapped(*reason.source, Fonts::figtree(kSourceSize), kSourceColor));
-            auto* box = new TintedBox(content, reasonFill(reason.level), 10, QMargins(13, 11, 13, 11));
-            if (reason.level != QLatin1String("review")) {
-                reasons->addWidget(box);
-                continue;
-            }
-            // A reason to review what was read leads to the details, where they can be checked and corrected.
-            stack->addSpacing(int(pt(3)));
-            stack->addWidget(kitLine(QStringLiteral("Review the details \u2192"), Fonts::figtree(kSourceSize, QFont::DemiBold),
-                                     Palette::cobalt));
-            auto* press = new PlainPress;
-            press->setObjectName(QStringLiteral("reviewReason"));
-            press->setAccessibleName(reason.text);
-            auto* holder = new QVBoxLayout(press);
-            holder->setContentsMargins(0, 0, 0, 0);
-            holder->addWidget(box);
-            connect(press, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
-            reasons->addWidget(press);
-        }
-        column->addLayout(reasons);
-    }
+    m_reasons->show(
+        open,
+        [](const PelmarStandingReason& reason) {
+            return reason.level + u'\x1f' + reason.text + u'\x1f' + reason.source.value_or(QString());
+        },
+        [this](const PelmarStandingReason& reason) { return makeReason(reason); }, [](QWidget&, const auto&) {});
+    m_reasonsPart->setVisible(!open.isEmpty());
+
+    QVBoxLayout* exposure = renewPart(card->body(), m_exposure, card->body()->indexOf(m_reasonsPart) + 1);
+    m_exposure->setVisible(standing.exposure.has_value());
     if (standing.exposure) {
-        column->addSpacing(int(pt(12)));
+        exposure->addSpacing(int(pt(12)));
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(8)));
         row->addWidget(
@@ -478,14 +547,11 @@ void CompanyOverview::fillStanding()
         QList<PlainRun> runs{{standing.exposure->text, Fonts::figtree(kReasonSize), Palette::ink}};
         if (standing.exposure->source)
             runs.append({QStringLiteral("  ") + *standing.exposure->source, Fonts::figtree(kSourceSize), kSourceColor});
-        QLabel* exposure = plainRunsLabel(runs);
-        exposure->setObjectName(QStringLiteral("exposureLine"));
-        row->addWidget(exposure, 1);
-        column->addLayout(row);
+        QLabel* line = plainRunsLabel(runs);
+        line->setObjectName(QStringLiteral("exposureLine"));
+        row->addWidget(line, 1);
+        exposure->addLayout(row);
     }
-    retire(card->body(), m_standingHead);
-    m_standingHead = head;
-    card->body()->insertWidget(0, head);
     syncQuestions();
 }
 
@@ -546,54 +612,19 @@ StandingQuestion* CompanyOverview::makeQuestion(const QString& field, const QStr
         m_services.clock(), m_questionsPart);
 }
 
-QWidget* CompanyOverview::deadlinesCard()
+Card* CompanyOverview::deadlinesCard()
 {
-    const auto rules = m_services.jurisdictions().jurisdiction(m_services.jurisdictions().countryCode(m_detail.company.facts));
     Card* card = companyCard();
     card->setObjectName(QStringLiteral("deadlinesCard"));
-    card->addContent(new PmCardHead(QStringLiteral("Deadlines"), rules ? std::optional<QString>(rules->law) : std::nullopt));
-    m_deadlineButtons.clear();
-    if (m_detail.deadlines.isEmpty()) {
-        card->addContent(kitWrapped(overview::noDeadlinesText(m_detail.company.facts, rules), Fonts::figtree(kBodySize),
-                                    Palette::muted, 3));
-    }
-    for (int i = 0; i < m_detail.deadlines.size(); ++i) {
-        const PelmarDeadline& deadline = m_detail.deadlines.at(i);
-        if (i > 0)
-            card->addContent(kitRule());
-        // Badge and texts lead, the action trails; in a narrow card the action goes under the texts.
-        auto* rowHolder = new QWidget;
-        rowHolder->setContentsMargins(0, int(pt(i == 0 ? 2 : 12)), 0, int(pt(12)));
-        auto* lead = new QWidget(rowHolder);
-        auto* row = new QHBoxLayout(lead);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(int(pt(14)));
-        row->addWidget(new DeadlineBadge(deadline.dueDate, deadline.level), 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(int(pt(3)));
-        texts->addWidget(kitWrapped(deadline.title, Fonts::figtree(14, QFont::DemiBold), Palette::ink, 14 * 0.35));
-        const bool exposed = deadline.level == QLatin1String("exposed");
-        const bool due = deadline.level == QLatin1String("due");
-        // How far off, the day and the law as one paragraph: its lines break between words, under the title.
-        QString rest = QStringLiteral(" \u00B7 ") + company::dayMonthYearText(deadline.dueDate);
-        if (deadline.source)
-            rest += QStringLiteral(" \u00B7 ") + *deadline.source;
-        QLabel* meta = plainRunsLabel({{company::dueText(deadline.dueDate, m_services.clock()),
-                                        Fonts::figtree(12.5, exposed || due ? QFont::DemiBold : QFont::Normal),
-                                        exposed   ? Palette::status::bad
-                                            : due ? Palette::status::due
-                                                  : Palette::muted},
-                                       {rest, Fonts::figtree(12.5), Palette::muted}});
-        meta->setObjectName(QStringLiteral("deadlineLine"));
-        texts->addWidget(meta);
-        row->addLayout(texts, 1);
-        const DeadlineAction action = deadlineAction(deadline.kind);
-        auto* button = new PmSmallButton(action.label, false, false, rowHolder);
-        connect(button, &PlainPress::clicked, this, [this, i] { runDeadline(i); });
-        m_deadlineButtons.append(button);
-        new LeadTrailLayout(lead, button, pt(kLeastDeadline), pt(10), true, rowHolder);
-        card->addContent(rowHolder);
-    }
+    m_deadlinesCard = card;
+    m_noDeadlines = kitWrapped(QString(), Fonts::figtree(kBodySize), Palette::muted, 3);
+    card->addContent(m_noDeadlines);
+    auto* rows = new QWidget;
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_deadlineRows = std::make_unique<KeyedRows<OverviewDeadlineRow>>(column);
+    card->addContent(rows);
     auto* error = kitWrapped(QString(), Fonts::figtree(kBodySize), Palette::danger);
     error->setObjectName(QStringLiteral("overviewError"));
     error->hide();
@@ -602,14 +633,49 @@ QWidget* CompanyOverview::deadlinesCard()
     return card;
 }
 
-QWidget* CompanyOverview::activityCard()
+void CompanyOverview::fillDeadlines()
+{
+    const auto rules
+        = m_services.jurisdictions().jurisdiction(m_services.jurisdictions().countryCode(m_detail.company.facts));
+    renewPart(m_deadlinesCard->body(), m_deadlinesHead, 0)
+        ->addWidget(
+            new PmCardHead(QStringLiteral("Deadlines"), rules ? std::optional<QString>(rules->law) : std::nullopt));
+    m_noDeadlines->setText(overview::noDeadlinesText(m_detail.company.facts, rules));
+    m_noDeadlines->setVisible(m_detail.deadlines.isEmpty());
+    m_deadlineRows->show(
+        m_detail.deadlines, [](const PelmarDeadline& deadline) { return deadline.id(); },
+        [this](const PelmarDeadline& deadline) {
+            auto* row = new OverviewDeadlineRow(deadlineAction(deadline.kind).label);
+            connect(row->button(), &PlainPress::clicked, this, [this, id = deadline.id()] {
+                for (qsizetype i = 0; i < m_detail.deadlines.size(); ++i) {
+                    if (m_detail.deadlines.at(i).id() == id)
+                        return runDeadline(int(i));
+                }
+            });
+            return row;
+        },
+        [](OverviewDeadlineRow&, const PelmarDeadline&) {});
+    // Drawn once they are in order: the first has no rule above it.
+    m_deadlineButtons.clear();
+    for (qsizetype i = 0; i < m_deadlineRows->rows().size(); ++i) {
+        OverviewDeadlineRow* row = m_deadlineRows->rows().at(i);
+        row->showDeadline(m_detail.deadlines.at(i), i == 0, m_services.clock());
+        m_deadlineButtons.append(row->button());
+    }
+}
+
+Card* CompanyOverview::activityCard()
 {
     Card* card = companyCard();
+    m_activityCard = card;
     card->addContent(new PmCardHead(QStringLiteral("Activity")));
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(int(pt(10)));
+    return card;
+}
+
+void CompanyOverview::fillActivity()
+{
+    m_activityCard->setVisible(!m_detail.events.isEmpty());
+    QVBoxLayout* rows = renewPart(m_activityCard->body(), m_activity, 1, 10);
     for (const PelmarEvent& event : m_detail.events.mid(0, 8)) {
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(10)));
@@ -621,15 +687,13 @@ QWidget* CompanyOverview::activityCard()
         row->addWidget(kitLine(company::dayMonthYearText(event.occurredOn), Fonts::figtree(12), kSourceColor));
         rows->addLayout(row);
     }
-    card->addContent(list);
-    return card;
 }
 
-QWidget* CompanyOverview::feeCard()
+Card* CompanyOverview::feeCard()
 {
-    const PelmarZA& za = *m_detail.za;
     Card* card = companyCard();
     card->setObjectName(QStringLiteral("feeCard"));
+    m_feeCard = card;
     auto* inputs = new PmSmallButton(QStringLiteral("Inputs"), false, true);
     connect(inputs, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
     auto* head = new QWidget;
@@ -638,25 +702,35 @@ QWidget* CompanyOverview::feeCard()
     headRow->addWidget(new PmCardHead(QStringLiteral("CIPC fee and assurance")), 1);
     headRow->addWidget(inputs);
     card->addContent(head);
-    card->addContent(factRow(true, QStringLiteral("Annual return fee"),
-                             za.fee ? overview::feeText(*za.fee) : QStringLiteral("Add the annual turnover"), false));
-    card->addContent(factRow(false, QStringLiteral("Public interest score"), overview::wholeText(za.publicInterestScore), false));
-    card->addContent(factRow(false, QStringLiteral("Financial statements"), overview::assuranceText(za.assurance), false));
-    card->body()->addSpacing(int(pt(8)));
-    auto* note = new QHBoxLayout;
-    note->setSpacing(int(pt(4)));
-    note->addWidget(kitWrapped(za.why, Fonts::figtree(kBodySize), Palette::muted), 1);
-    card->body()->addLayout(note);
-    card->addContent(kitWrapped(za.source, Fonts::figtree(kSourceSize), kSourceColor));
     return card;
 }
 
-QWidget* CompanyOverview::detailsCard()
+void CompanyOverview::fillFee()
 {
-    const auto& store = m_services.jurisdictions();
-    const auto rules = store.jurisdiction(store.countryCode(m_detail.company.facts));
+    m_feeCard->setVisible(m_detail.za.has_value());
+    QVBoxLayout* column = renewPart(m_feeCard->body(), m_fee, 1);
+    if (!m_detail.za)
+        return;
+    const PelmarZA& za = *m_detail.za;
+    column->addWidget(factRow(true, QStringLiteral("Annual return fee"),
+                              za.fee ? overview::feeText(*za.fee) : QStringLiteral("Add the annual turnover"), false));
+    column->addWidget(
+        factRow(false, QStringLiteral("Public interest score"), overview::wholeText(za.publicInterestScore), false));
+    column->addWidget(
+        factRow(false, QStringLiteral("Financial statements"), overview::assuranceText(za.assurance), false));
+    column->addSpacing(int(pt(8)));
+    auto* note = new QHBoxLayout;
+    note->setSpacing(int(pt(4)));
+    note->addWidget(kitWrapped(za.why, Fonts::figtree(kBodySize), Palette::muted), 1);
+    column->addLayout(note);
+    column->addWidget(kitWrapped(za.source, Fonts::figtree(kSourceSize), kSourceColor));
+}
+
+Card* CompanyOverview::detailsCard()
+{
     Card* card = companyCard();
     card->setObjectName(QStringLiteral("detailsCard"));
+    m_detailsCard = card;
     auto* head = new QWidget;
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, int(pt(12)));
@@ -672,22 +746,31 @@ QWidget* CompanyOverview::detailsCard()
     headRow->addWidget(edit);
     headRow->addStretch(1);
     card->addContent(head);
+    m_assignee = new AssigneeField(*m_assigneeModel, m_detail.company.assigneeUserId);
+    card->addContent(m_assignee);
+    return card;
+}
 
+void CompanyOverview::fillDetails()
+{
+    const auto& store = m_services.jurisdictions();
+    const auto rules = store.jurisdiction(store.countryCode(m_detail.company.facts));
+    QVBoxLayout* column = renewPart(m_detailsCard->body(), m_facts, 1);
     const PelmarFacts facts = m_detail.company.facts.value_or(PelmarFacts{});
     bool first = true;
     for (const auto& [key, label] : company::factLabels()) {
         const auto found = facts.constFind(key);
         if (found == facts.constEnd())
             continue;
-        card->addContent(factRow(first, overview::factRowLabel(key, rules),
-                                 company::factDisplayText(*found, key, rules, &store),
-                                 found->source == QStringLiteral("cac")));
+        column->addWidget(factRow(first, overview::factRowLabel(key, rules),
+                                  company::factDisplayText(*found, key, rules, &store),
+                                  found->source == QStringLiteral("cac")));
         first = false;
     }
     if (const auto line = overview::registryLineText(m_detail.company.facts, rules)) {
-        card->body()->addSpacing(int(pt(12)));
-        card->addContent(kitRule());
-        card->body()->addSpacing(int(pt(10)));
+        column->addSpacing(int(pt(12)));
+        column->addWidget(kitRule());
+        column->addSpacing(int(pt(10)));
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(6)));
         auto* check = new DSIcon(DSIconName::check, 13, 2);
@@ -696,22 +779,39 @@ QWidget* CompanyOverview::detailsCard()
         auto* text = kitWrapped(*line, Fonts::figtree(12), Palette::muted);
         text->setObjectName(QStringLiteral("registryLine"));
         row->addWidget(text, 1);
-        card->body()->addLayout(row);
+        column->addLayout(row);
     }
-    m_assignee = new AssigneeField(*m_assigneeModel, m_detail.company.assigneeUserId);
-    card->addContent(m_assignee);
-    return card;
+    m_assignee->setCurrent(m_detail.company.assigneeUserId);
 }
 
-QWidget* CompanyOverview::obligationsCard()
+Card* CompanyOverview::obligationsCard()
 {
     Card* card = companyCard();
     card->setObjectName(QStringLiteral("obligationsCard"));
+    m_obligationsCard = card;
     card->addContent(new PmCardHead(QStringLiteral("Other obligations"), QStringLiteral("Tax & payroll")));
+    m_tellUsMore = new QWidget;
+    auto* spaced = new QVBoxLayout(m_tellUsMore);
+    spaced->setContentsMargins(0, int(pt(4)), 0, 0);
+    auto* link = new PlainPress;
+    auto* layout = new QHBoxLayout(link);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tellUsMoreText = kitWrapped(QString(), Fonts::figtree(13, QFont::Medium), Palette::cobalt);
+    layout->addWidget(m_tellUsMoreText);
+    link->setObjectName(QStringLiteral("tellUsMore"));
+    connect(link, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
+    spaced->addWidget(link);
+    card->addContent(m_tellUsMore);
+    return card;
+}
+
+void CompanyOverview::fillObligations()
+{
+    QVBoxLayout* column = renewPart(m_obligationsCard->body(), m_obligations, 1);
     bool first = true;
     for (const PelmarObligation& obligation : m_detail.obligations.applicable) {
         if (!first)
-            card->addContent(kitRule());
+            column->addWidget(kitRule());
         auto* holder = new QWidget;
         auto* stack = new QVBoxLayout(holder);
         stack->setContentsMargins(0, first ? 0 : int(pt(9)), 0, int(pt(9)));
@@ -719,21 +819,13 @@ QWidget* CompanyOverview::obligationsCard()
         stack->addWidget(kitWrapped(obligation.title, Fonts::figtree(13.5, QFont::Medium), Palette::ink));
         stack->addWidget(kitWrapped(obligation.regulator + QStringLiteral(" \u00B7 ") + obligation.cycle,
                                     Fonts::figtree(12), Palette::muted));
-        card->addContent(holder);
+        column->addWidget(holder);
         first = false;
     }
-    if (!m_detail.obligations.missing.isEmpty()) {
-        card->body()->addSpacing(int(pt(4)));
-        auto* link = new PlainPress;
-        auto* layout = new QHBoxLayout(link);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(kitWrapped(overview::missingObligationsText(m_detail.obligations.missing),
-                                     Fonts::figtree(13, QFont::Medium), Palette::cobalt));
-        link->setObjectName(QStringLiteral("tellUsMore"));
-        connect(link, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
-        card->addContent(link);
-    }
-    return card;
+    const bool missing = !m_detail.obligations.missing.isEmpty();
+    m_tellUsMore->setVisible(missing);
+    if (missing)
+        m_tellUsMoreText->setText(overview::missingObligationsText(m_detail.obligations.missing));
 }
 
 void CompanyOverview::runDeadline(int index)

@@ -1,23 +1,29 @@
 #pragma once
 #include "book/records/MeetingRecords.h"
+#include "ui/KeyedRows.h"
 #include "ui/PmButton.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class AssigneeField;
 class AssigneeModel;
 class BookServices;
+class Card;
 class CompanyOverviewModel;
 class DeskDialogs;
+class KitText;
+class OverviewDeadlineRow;
 class StandingQuestion;
 class QVBoxLayout;
 
 // The overview tab: on the left the standing card (why, and the questions still open), the deadlines with their
 // actions and the latest activity; on the right the fee card, the company's details with the registry line and
 // its assignee, and the other obligations. Drawn from the record it is given; changes go through `model`, which
-// reloads the page.
+// reloads the page. The cards and their controls are made once and a reloaded record is shown in them: the button
+// that opened a sheet is still there to take the focus back when the sheet goes.
 class CompanyOverview : public QWidget {
     Q_OBJECT
 public:
@@ -45,11 +51,17 @@ private:
     void fillStanding();
     void syncQuestions();
     StandingQuestion* makeQuestion(const QString& field, const QString& text, int minYear);
-    QWidget* deadlinesCard();
-    QWidget* activityCard();
-    QWidget* feeCard();
-    QWidget* detailsCard();
-    QWidget* obligationsCard();
+    QWidget* makeReason(const PelmarStandingReason& reason);
+    Card* deadlinesCard();
+    void fillDeadlines();
+    Card* activityCard();
+    void fillActivity();
+    Card* feeCard();
+    void fillFee();
+    Card* detailsCard();
+    void fillDetails();
+    Card* obligationsCard();
+    void fillObligations();
     void syncBusy();
 
     PelmarCompanyDetail m_detail;
@@ -57,16 +69,31 @@ private:
     BookServices& m_services;
     DeskDialogs& m_dialogs;
     GoTab m_goTab;
-    QVBoxLayout* m_left = nullptr;
-    QVBoxLayout* m_right = nullptr;
     QWidget* m_standing = nullptr;
-    QWidget* m_standingHead = nullptr;
+    QWidget* m_standingHead = nullptr; // the tile, headline and summary
+    QWidget* m_reasonsPart = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_reasons;
+    QWidget* m_exposure = nullptr;
     QWidget* m_questionsPart = nullptr;
     QVBoxLayout* m_questionList = nullptr;
     QList<StandingQuestion*> m_questions;
-    QList<QWidget*> m_cards; // the cards drawn afresh on each record
+    // The cards' parts that hold no control, drawn afresh from each record.
+    Card* m_deadlinesCard = nullptr;
+    QWidget* m_deadlinesHead = nullptr;
+    KitText* m_noDeadlines = nullptr;
+    std::unique_ptr<KeyedRows<OverviewDeadlineRow>> m_deadlineRows;
     QList<QPointer<PmButton>> m_deadlineButtons;
     QWidget* m_deadlinesError = nullptr;
+    Card* m_activityCard = nullptr;
+    QWidget* m_activity = nullptr;
+    Card* m_feeCard = nullptr;
+    QWidget* m_fee = nullptr;
+    Card* m_detailsCard = nullptr;
+    QWidget* m_facts = nullptr;
+    Card* m_obligationsCard = nullptr;
+    QWidget* m_obligations = nullptr;
+    QWidget* m_tellUsMore = nullptr;
+    KitText* m_tellUsMoreText = nullptr;
     QWidget* m_edit = nullptr;
     AssigneeField* m_assignee = nullptr;
     AssigneeModel* m_assigneeModel = nullptr;
