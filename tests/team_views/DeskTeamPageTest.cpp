@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using standin::Reply;
@@ -314,6 +315,46 @@ private Q_SLOTS:
         cancel->setFocus(Qt::TabFocusReason);
         QTest::keyClick(cancel, Qt::Key_Return);
         QVERIFY(qobject_cast<CancelInviteDialog*>(rig.dialogs.content()));
+    }
+
+    // A stop stands for what it was made for: when an invitation above goes, the focus stays on the stop it was on,
+    // which still says and does what it did.
+    void aStopKeepsWhatItStandsFor()
+    {
+        PageRig rig("owner");
+        TeamPeopleCard* card = rig.page->peopleCard();
+        QApplication::setActiveWindow(rig.page.get());
+        QTRY_VERIFY(rig.page->isActiveWindow());
+        const QJsonArray members = standin::teamPeople(rig.f.server).value("members").toArray();
+        const QJsonObject amara = standin::teamPeople(rig.f.server).value("invites").toArray().first().toObject();
+        const QJsonObject bola{{"id", "inv-bola"},
+                               {"email", "bola@firm.test"},
+                               {"access", "edit"},
+                               {"created_at", amara.value("created_at")}};
+        standin::setTeamPeople(rig.f.server, members, QJsonArray{amara, bola});
+        await(rig.page->model().load());
+        const auto stopNamed = [card](const QString& name) -> PlainPress* {
+            for (auto* stop : card->findChildren<PlainPress*>(Qt::FindDirectChildrenOnly))
+                if (stop != card->menu() && stop->accessibleName() == name)
+                    return stop;
+            return nullptr;
+        };
+        const QPointer<PlainPress> cancel = stopNamed(QStringLiteral("Cancel invite to bola@firm.test"));
+        QVERIFY(cancel);
+        cancel->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(cancel->hasFocus());
+
+        standin::setTeamPeople(rig.f.server, members, QJsonArray{bola});
+        await(rig.page->model().load());
+        QCOMPARE(card->inviteCount(), 1);
+        QVERIFY(cancel);
+        QCOMPARE(QApplication::focusWidget(), cancel.data());
+        QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel invite to bola@firm.test"));
+        QVERIFY(cancel->geometry().contains(card->cancelRect(0).center().toPoint()));
+        QTest::keyClick(cancel, Qt::Key_Space);
+        auto* dialog = qobject_cast<CancelInviteDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Cancel the invitation to bola@firm.test?"));
     }
 
     // Cancelling an invitation asks first; only the confirmation sends the DELETE.

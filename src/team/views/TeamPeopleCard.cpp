@@ -7,6 +7,7 @@
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/GridGlyph.h"
+#include "ui/KeyedRows.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/RowMenu.h"
@@ -352,6 +353,7 @@ QString TeamPeopleCard::rowText(int row) const
 void TeamPeopleCard::placeStops()
 {
     struct Stop {
+        QString key; // what it stands for: a stop keeps the focus while that stays, wherever it moves
         QString name;
         QRectF at;
         QAccessible::Role role;
@@ -360,38 +362,53 @@ void TeamPeopleCard::placeStops()
     QList<Stop> wanted;
     const int members = memberCount();
     for (int i = 0; i < members; ++i) {
+        const TeamMember& member = m_model.people()->members.at(i);
         if (hasMenu(i))
-            wanted.append({QStringLiteral("More for ") + displayName(m_model.people()->members.at(i)), menuRect(i),
-                           QAccessible::ButtonMenu, [this, i] { openMenu(i); }});
+            wanted.append({QStringLiteral("menu:") + member.id, QStringLiteral("More for ") + displayName(member),
+                           menuRect(i), QAccessible::ButtonMenu, [this, i] { openMenu(i); }});
     }
     for (int i = 0; i < inviteCount(); ++i) {
         const TeamInvite invite = m_model.people()->invites.at(i);
-        wanted.append({QStringLiteral("Resend invite to ") + invite.email, resendRect(i), QAccessible::Button,
-                       [this, invite] { Q_EMIT resendAsked(invite); }});
-        wanted.append({QStringLiteral("Cancel invite to ") + invite.email, cancelRect(i), QAccessible::Button,
-                       [this, invite] { Q_EMIT cancelAsked(invite); }});
+        wanted.append({QStringLiteral("resend:") + invite.id, QStringLiteral("Resend invite to ") + invite.email,
+                       resendRect(i), QAccessible::Button, [this, invite] { Q_EMIT resendAsked(invite); }});
+        wanted.append({QStringLiteral("cancel:") + invite.id, QStringLiteral("Cancel invite to ") + invite.email,
+                       cancelRect(i), QAccessible::Button, [this, invite] { Q_EMIT cancelAsked(invite); }});
     }
-    while (m_stops.size() > wanted.size())
-        delete m_stops.takeLast();
-    while (m_stops.size() < wanted.size()) {
-        auto* stop = new PlainPress(this); // paints only the focus ring: the card draws what it stands for
-        const qsizetype at = m_stops.size();
-        connect(stop, &PlainPress::clicked, this, [this, at] {
-            if (at >= m_stopPresses.size())
-                return;
-            const std::function<void()> press = m_stopPresses.at(at); // the press may rebuild the stops
-            press();
-        });
-        m_stops.append(stop);
-        stop->show();
-    }
+    QHash<QString, PlainPress*> old;
+    old.swap(m_stops);
     m_stopPresses.clear();
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        PlainPress* stop = m_stops.at(i);
-        stop->setAccessibleName(wanted.at(i).name);
-        stop->setAccessibleRole(wanted.at(i).role);
-        stop->setGeometry(wanted.at(i).at.adjusted(-pt(4), -pt(4), pt(4), pt(4)).toAlignedRect());
-        m_stopPresses.append(wanted.at(i).press);
+    QStringList keys;
+    QList<PlainPress*> order;
+    for (const Stop& want : std::as_const(wanted)) {
+        PlainPress* stop = old.take(want.key);
+        if (!stop) {
+            stop = new PlainPress(this); // paints only the focus ring: the card draws what it stands for
+            connect(stop, &PlainPress::clicked, this, [this, key = want.key] {
+                const std::function<void()> press = m_stopPresses.value(key); // the press may place the stops again
+                if (press)
+                    press();
+            });
+            stop->show();
+        }
+        stop->setAccessibleName(want.name);
+        stop->setAccessibleRole(want.role);
+        stop->setGeometry(want.at.adjusted(-pt(4), -pt(4), pt(4), pt(4)).toAlignedRect());
+        m_stops.insert(want.key, stop);
+        m_stopPresses.insert(want.key, want.press);
+        keys.append(want.key);
+        order.append(stop);
+    }
+    for (PlainPress* gone : std::as_const(old))
+        dropLater(gone);
+    // Tab and readers go through the stops in the table's order, after the menu button.
+    if (keys != m_stopOrder) {
+        QWidget* before = m_menu;
+        for (PlainPress* stop : std::as_const(order)) {
+            QWidget::setTabOrder(before, stop);
+            stop->raise();
+            before = stop;
+        }
+        m_stopOrder = keys;
     }
     m_menu->raise();
 }

@@ -2,7 +2,9 @@
 #include "team/TeamRecords.h"
 #include "ui/PaintedTexts.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -106,7 +108,8 @@ private:
     TeamPageModel& m_model;
     const Clock& m_clock;
     RowMenu* m_menu;
-    QList<PlainPress*> m_stops;
-    QList<std::function<void()>> m_stopPresses; // what each stop does, by position
+    QHash<QString, PlainPress*> m_stops; // by what each stands for
+    QHash<QString, std::function<void()>> m_stopPresses;
+    QStringList m_stopOrder;
     std::optional<QString> m_menuFor;
 };
