@@ -20,10 +20,12 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -206,6 +208,71 @@ private Q_SLOTS:
             QCOMPARE(add->rows().at(1), row.data());
             QVERIFY(row->hasFocus());
         }
+    }
+
+    // Move up pressed from the keyboard: the row goes up with the focus on its Move up; at the top the focus stays in
+    // the row, on its Remove, and Tab goes on through the list in its new order.
+    void moveUpKeepsTheFocusInItsRow()
+    {
+        DialogRig rig;
+        rig.showWindow();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        GetMinutesDialog* dialog = rig.open();
+        dialog->addTranscriptButton()->click();
+        AddTranscriptView* add = dialog->addView();
+        QTRY_COMPARE(add->rows().size(), 2);
+        for (PlainPress* row : add->rows())
+            row->click();
+        add->addButton()->click();
+        const auto order = [&rig] {
+            QStringList ids;
+            for (const MinutesSource& source : rig.minutes.sources())
+                ids << (source.item ? source.item->id : QStringLiteral("this"));
+            return ids;
+        };
+        QCOMPARE(order(), (QStringList{"this", "earlier", "later"}));
+        const QPointer<SquareIconButton> up = dialog->moveUpButtons().at(1);
+        QTRY_VERIFY(up->isVisible());
+        up->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(up->hasFocus());
+        QTest::keyClick(up, Qt::Key_Space);
+        QCOMPARE(order(), (QStringList{"this", "later", "earlier"}));
+        QVERIFY(up);
+        QVERIFY(up->hasFocus());
+        QTest::keyClick(up, Qt::Key_Space);
+        QCOMPARE(order(), (QStringList{"later", "this", "earlier"}));
+        QVERIFY(up && up->isHidden());
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && focused->parentWidget() == up->parentWidget());
+        QCOMPARE(focused->accessibleName(), QStringLiteral("Remove"));
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->moveUpButtons().at(0)); // this meeting's, second now
+    }
+
+    // A suggestion, or a line's remove, pressed from the keyboard goes with its line: the focus goes back to the
+    // brief's field, not to the top of the dialog.
+    void aBriefChipPressedLeavesTheFocusInTheBrief()
+    {
+        DialogRig rig;
+        rig.showWindow();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        GetMinutesDialog* dialog = rig.open();
+        QTRY_VERIFY(dialog->briefField()->hasFocus()); // where the dialog starts
+        PillButton* suggestion = dialog->suggestionChips().at(0);
+        suggestion->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(suggestion->hasFocus());
+        QTest::keyClick(suggestion, Qt::Key_Space);
+        QCOMPARE(dialog->instructionChips().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), dialog->briefField());
+        PlainPress* remove = dialog->instructionChips().at(0)->removeButton();
+        QTRY_VERIFY(remove->isVisible());
+        remove->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(remove->hasFocus());
+        QTest::keyClick(remove, Qt::Key_Space);
+        QVERIFY(dialog->instructionChips().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), dialog->briefField());
     }
 
     // A long line of the brief is cut short inside the dialog: its remove button stays whole, in view, and works.

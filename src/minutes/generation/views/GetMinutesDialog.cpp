@@ -16,6 +16,7 @@
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -52,28 +53,6 @@ PillStyle textLink()
     style.height = 30;
     return style;
 }
-
-// The position badge of a source row.
-class PositionBadge : public QWidget {
-public:
-    explicit PositionBadge(int position) : m_text(QString::number(position)) { setFixedSize(24, 24); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobaltSoft);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setPen(Palette::cobalt);
-        painter.setFont(Fonts::figtree(12, QFont::Bold));
-        painter.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
 
 // The brief's one-line field in its frame; the border turns cobalt while the field has the focus.
 class BriefBox : public QWidget {
@@ -184,6 +163,7 @@ void GetMinutesDialog::clearMainPointers()
     m_briefKey.clear();
     m_briefBuilt = false;
     m_sources = nullptr;
+    m_sourceRows.reset();
     m_addTranscript = nullptr;
     m_chips.clear();
     m_layoutHolder = m_layoutCard = nullptr;
@@ -330,6 +310,7 @@ QWidget* GetMinutesDialog::buildSources()
     head->addWidget(m_addTranscript, 0, Qt::AlignBottom);
     sourcesColumn->addLayout(head);
     m_sources = new RuledCard(12, Palette::line);
+    m_sourceRows = std::make_unique<KeyedRows<SourceRowView>>(static_cast<QVBoxLayout*>(m_sources->layout()));
     sourcesColumn->addWidget(m_sources);
     return sources;
 }
@@ -438,7 +419,7 @@ void GetMinutesDialog::refreshMain()
     QString sourcesKey;
     for (const GetMinutesForm::SourceRow& row : m_form->sourceRows())
         sourcesKey += row.name + u'\x1f' + row.detail + u'\x1f' + row.id.value_or(QString()) + u'\x1e';
-    if (sourcesKey != m_sourcesKey || m_sources->rowCount() == 0) {
+    if (sourcesKey != m_sourcesKey) {
         m_sourcesKey = sourcesKey;
         refreshSources();
     }
@@ -469,41 +450,36 @@ void GetMinutesDialog::refreshMain()
 
 void GetMinutesDialog::refreshSources()
 {
-    m_sources->clear();
     const QList<GetMinutesForm::SourceRow> rows = m_form->sourceRows();
+    const auto key = [](const GetMinutesForm::SourceRow& row) {
+        return row.id ? QStringLiteral("meeting:") + *row.id : QStringLiteral("this");
+    };
+    m_sourceRows->show(
+        rows, key,
+        [this](const GetMinutesForm::SourceRow& source) {
+            auto* row = new SourceRowView(source.thisMeeting, source.id.has_value());
+            // Found by what it is when pressed: the row moves.
+            connect(row, &SourceRowView::upClicked, this, [this, row] {
+                if (const qsizetype at = m_sourceRows->rows().indexOf(row); at > 0)
+                    m_form->moveUp(at);
+            });
+            if (source.id)
+                connect(row, &SourceRowView::removeClicked, this,
+                        [this, id = *source.id] { m_context.minutes.removeSource(id); });
+            return row;
+        },
+        [](SourceRowView&, const GetMinutesForm::SourceRow&) {});
+    // Numbered, and Tab in the list's order, once the rows are in it.
+    QWidget* before = m_addTranscript;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const GetMinutesForm::SourceRow& source = rows.at(i);
-        auto* row = new QWidget;
-        row->setMinimumHeight(56);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(14, 8, 8, 8);
-        line->setSpacing(12);
-        line->addWidget(new PositionBadge(int(i) + 1));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        texts->addWidget(kitLine(source.name, Fonts::figtree(15, QFont::Medium), Palette::ink));
-        if (!source.detail.isEmpty())
-            texts->addWidget(kitLine(source.detail, Fonts::figtree(13), Palette::muted));
-        line->addLayout(texts, 1);
-        line->addSpacing(8);
-        if (source.thisMeeting) {
-            auto* label = new TextChip(QStringLiteral("This meeting"), sourceTag(Palette::inkSoft, Palette::fillSoft));
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            line->addWidget(label);
+        SourceRowView* row = m_sourceRows->rows().at(i);
+        row->setRow(int(i) + 1, rows.at(i).name, rows.at(i).detail);
+        for (QWidget* press : {static_cast<QWidget*>(row->upButton()), static_cast<QWidget*>(row->removeButton())}) {
+            if (press) {
+                QWidget::setTabOrder(before, press);
+                before = press;
+            }
         }
-        if (i > 0) {
-            auto* up = new SquareIconButton(DSIconName::moveUp, 18, Palette::muted, 36, QStringLiteral("Move up"));
-            up->setObjectName(QStringLiteral("moveUp"));
-            connect(up, &PlainPress::clicked, this, [this, i] { m_form->moveUp(i); });
-            line->addWidget(up);
-        }
-        if (source.id) {
-            auto* remove = new SquareIconButton(DSIconName::close, 16, Palette::muted, 36, QStringLiteral("Remove"));
-            remove->setObjectName(QStringLiteral("remove"));
-            connect(remove, &PlainPress::clicked, this, [this, id = *source.id] { m_context.minutes.removeSource(id); });
-            line->addWidget(remove);
-        }
-        m_sources->addRow(row);
     }
 }
 
@@ -577,6 +553,12 @@ void GetMinutesDialog::refreshLayoutCard()
 
 void GetMinutesDialog::refreshBrief()
 {
+    // A chip pressed from the keyboard goes with its line (into the brief, or out of it): the focus goes back to the
+    // brief's field rather than to the top of the dialog.
+    QWidget* focused = QApplication::focusWidget();
+    const bool chipFocused = focused && (m_briefChips->isAncestorOf(focused) || m_suggestions->isAncestorOf(focused));
+    if (chipFocused)
+        m_briefField->setFocus(Qt::OtherFocusReason);
     retireLayoutItems(m_briefChips->layout());
     for (const QString& line : m_form->brief()) {
         auto* chip = new InstructionChip(line);
@@ -630,7 +612,7 @@ QList<SquareIconButton*> GetMinutesDialog::moveUpButtons() const
     QList<SquareIconButton*> out;
     if (m_sources) {
         for (SquareIconButton* b : m_sources->findChildren<SquareIconButton*>(QStringLiteral("moveUp"))) {
-            if (!b->parentWidget()->isHidden())
+            if (!b->isHidden() && !b->parentWidget()->isHidden())
                 out.append(b);
         }
     }

@@ -1,9 +1,11 @@
 #pragma once
 #include "minutes/generation/GetMinutesForm.h"
 #include "minutes/layout/views/LayoutViewContext.h"
+#include "ui/KeyedRows.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class AddTranscriptView;
 class Clock;
@@ -19,6 +21,7 @@ class PillButton;
 class QLineEdit;
 class QVBoxLayout;
 class RuledCard;
+class SourceRowView;
 class SquareIconButton;
 class FlowLayout;
 
@@ -90,6 +93,7 @@ private:
     std::optional<LayoutStep> m_framedStep;
 
     RuledCard* m_sources = nullptr;
+    std::unique_ptr<KeyedRows<SourceRowView>> m_sourceRows;
     PillButton* m_addTranscript = nullptr;
     QList<FormatChip*> m_chips;
     QWidget* m_layoutHolder = nullptr;

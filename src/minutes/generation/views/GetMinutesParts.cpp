@@ -17,6 +17,33 @@ constexpr qreal kIconGap = 6; // icon to title in a pill
 constexpr qreal kDisabledOpacity = 0.5;
 } // namespace
 
+// The position badge of a source row.
+class PositionBadge : public QWidget {
+public:
+    PositionBadge() { setFixedSize(24, 24); }
+    void setPosition(int position)
+    {
+        if (setIfChanged(m_text, QString::number(position)))
+            update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::cobaltSoft);
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(Palette::cobalt);
+        painter.setFont(Fonts::figtree(12, QFont::Bold));
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
 TextChip::Look sourceTag(QColor ink, QColor fill)
 {
     return {.ink = ink, .fill = fill, .side = 10, .height = 24, .capsule = true};
@@ -156,6 +183,52 @@ InstructionChip::InstructionChip(const QString& line, QWidget* parent)
 QSize InstructionChip::sizeHint() const
 {
     return QSize(14 + m_text->sizeHint().width() + 4 + 24 + 6, 32);
+}
+
+SourceRowView::SourceRowView(bool thisMeeting, bool removable, QWidget* parent)
+    : QWidget(parent)
+    , m_badge(new PositionBadge)
+    , m_name(kitLine(QString(), Fonts::figtree(15, QFont::Medium), Palette::ink))
+    , m_detail(kitLine(QString(), Fonts::figtree(13), Palette::muted))
+    , m_up(new SquareIconButton(DSIconName::moveUp, 18, Palette::muted, 36, QStringLiteral("Move up")))
+{
+    setMinimumHeight(56);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(14, 8, 8, 8);
+    line->setSpacing(12);
+    line->addWidget(m_badge);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(m_name);
+    texts->addWidget(m_detail);
+    line->addLayout(texts, 1);
+    line->addSpacing(8);
+    if (thisMeeting) {
+        auto* label = new TextChip(QStringLiteral("This meeting"), sourceTag(Palette::inkSoft, Palette::fillSoft));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(label);
+    }
+    m_up->setObjectName(QStringLiteral("moveUp"));
+    connect(m_up, &PlainPress::clicked, this, &SourceRowView::upClicked);
+    line->addWidget(m_up);
+    if (removable) {
+        m_remove = new SquareIconButton(DSIconName::close, 16, Palette::muted, 36, QStringLiteral("Remove"));
+        m_remove->setObjectName(QStringLiteral("remove"));
+        connect(m_remove, &PlainPress::clicked, this, &SourceRowView::removeClicked);
+        line->addWidget(m_remove);
+    }
+}
+
+void SourceRowView::setRow(int position, const QString& name, const QString& detail)
+{
+    m_badge->setPosition(position);
+    m_name->setText(name);
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+    // At the top it has no Move up: the focus its last press left there stays in the row.
+    if (position == 1 && m_up->hasFocus() && m_remove)
+        m_remove->setFocus(Qt::TabFocusReason);
+    m_up->setVisible(position > 1);
 }
 
 RuledCard::RuledCard(qreal radius, QColor rule, QWidget* parent)

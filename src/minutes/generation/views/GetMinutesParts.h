@@ -99,6 +99,29 @@ private:
     qreal m_side;
 };
 
+// One transcript of the dialog's list: its place, its name and detail, the "This meeting" tag, Move up (but for the
+// first) and Remove (for an added meeting). A reordered list keeps its rows, so Move up pressed from the keyboard
+// keeps the focus as its row goes up.
+class SourceRowView : public QWidget {
+    Q_OBJECT
+public:
+    SourceRowView(bool thisMeeting, bool removable, QWidget* parent = nullptr);
+    void setRow(int position, const QString& name, const QString& detail);
+    SquareIconButton* upButton() const { return m_up; }
+    SquareIconButton* removeButton() const { return m_remove; }
+
+Q_SIGNALS:
+    void upClicked();
+    void removeClicked();
+
+private:
+    class PositionBadge* m_badge;
+    KitText* m_name;
+    KitText* m_detail;
+    SquareIconButton* m_up;
+    SquareIconButton* m_remove = nullptr;
+};
+
 // A rounded white card with a hairline border, holding rows separated by rules.
 class RuledCard : public RoundedBlock {
     Q_OBJECT
