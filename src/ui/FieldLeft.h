@@ -1,5 +1,6 @@
 #pragma once
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -35,4 +36,23 @@ inline void followFieldLeft(QWidget* field, std::function<void()> left)
         }
     };
     field->installEventFilter(new Watch(std::move(left), field));
+}
+
+// Runs `pressed` each time the user clicks `button` while it is disabled, for as long as it lives. A grey button
+// takes neither the click nor the focus, so the field the user is in is never left: the form says then, at its
+// fields, what the button waits for.
+inline void followGreyPress(QWidget* button, std::function<void()> pressed)
+{
+    struct Watch : QObject {
+        std::function<void()> pressed;
+        Watch(std::function<void()> run, QObject* parent) : QObject(parent), pressed(std::move(run)) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress && !static_cast<QWidget*>(watched)->isEnabled()
+                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                pressed();
+            return false;
+        }
+    };
+    button->installEventFilter(new Watch(std::move(pressed), button));
 }

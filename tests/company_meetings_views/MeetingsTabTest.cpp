@@ -174,6 +174,26 @@ private slots:
         QVERIFY(!sheet->primaryButton()->isEnabled());
     }
 
+    // With no day the grey button, clicked, says at the date what it waits for; a day picked takes the words away.
+    void theGreyPlanButtonSaysWhatItWaitsFor()
+    {
+        MeetingsRig r(QJsonArray{});
+        auto page = r.open();
+        QTest::mouseClick(page->meetings()->planButton(), Qt::LeftButton);
+        auto* sheet = qobject_cast<PlanMeetingSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        PmField* date = fieldHolding(sheet->dateBox());
+        QVERIFY(date && !date->hasProblem());
+        QTRY_VERIFY(sheet->primaryButton()->isVisible());
+        QVERIFY(!sheet->primaryButton()->isEnabled());
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QCOMPARE(date->hint(), std::optional<QString>("Choose the day of the meeting."));
+        QVERIFY(date->hintIsRed());
+        pickDate(sheet->dateBox(), dayAfterToday(10));
+        QVERIFY(!date->hasProblem());
+        QVERIFY(sheet->primaryButton()->isEnabled());
+    }
+
     // A reloaded record keeps the cards of the meetings that stay: a card and the button the keyboard is on survive
     // another meeting's change, a new meeting builds one card, and a section goes with its last meeting.
     void reloadKeepsTheCardsOfMeetingsThatStay()

@@ -406,11 +406,12 @@ private Q_SLOTS:
     }
 
     // An address Send invite cannot take is said under the box once the user leaves it or presses Return in it, and
-    // goes as they type again; an empty box or a usable address says nothing.
+    // goes as they type again; an empty box or a usable address says nothing. A click on the grey Send invite, which
+    // leaves nothing, says what it waits for, an empty box too.
     void inviteSaysWhatTheAddressLacks_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("leave"); // the key that leaves it; 0: still typing
+        QTest::addColumn<int>("leave"); // the key that leaves it; 0: still typing; -1: a click on Send invite
         QTest::addColumn<QString>("words");
         const QString words = QStringLiteral("Enter a valid email address, such as name@example.com.");
         QTest::newRow("no @, Tab") << "amara" << int(Qt::Key_Tab) << words;
@@ -418,6 +419,8 @@ private Q_SLOTS:
         QTest::newRow("no @, still typing") << "amara" << 0 << QString();
         QTest::newRow("empty, Tab") << "" << int(Qt::Key_Tab) << QString();
         QTest::newRow("usable, Tab") << "amara@firm.test" << int(Qt::Key_Tab) << QString();
+        QTest::newRow("no @, Send") << "amara" << -1 << words;
+        QTest::newRow("empty, Send") << "" << -1 << QStringLiteral("Enter the email address to invite.");
     }
     void inviteSaysWhatTheAddressLacks()
     {
@@ -431,8 +434,12 @@ private Q_SLOTS:
         page.emailField()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(page.emailField()->hasFocus());
         QTest::keyClicks(page.emailField(), typed);
-        if (leave)
+        if (leave > 0)
             QTest::keyClick(page.emailField(), Qt::Key(leave));
+        if (leave < 0) {
+            QTest::mouseClick(page.sendButton(), Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), page.emailField());
+        }
         // The words the page shows in red, wherever they are.
         const auto problem = [&page]() -> KitText* {
             for (KitText* text : page.findChildren<KitText*>())

@@ -508,6 +508,7 @@ QWidget* DeskTeamPage::buildInviteBox()
 
     connect(m_email, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_emailLeft = false;
+        m_sendTried = false;
         m_model->setEmail(text);
         sync();
     });
@@ -522,6 +523,10 @@ QWidget* DeskTeamPage::buildInviteBox()
         sync();
     });
     connect(m_send, &PlainPress::clicked, this, [this] { m_model->sendInvite(); });
+    followGreyPress(m_send, [this] {
+        m_sendTried = true;
+        sync();
+    });
     connect(access, &PlainPress::clicked, this, [this, access] {
         auto* menu = new QMenu(access);
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -569,7 +574,10 @@ void DeskTeamPage::sync()
     m_people->setVisible(people);
     m_inviteHolder->setVisible(m_model->canInvite());
     m_invite->setVisible(m_model->canInvite());
-    const std::optional<QString> problem = m_emailLeft ? m_model->emailProblem() : std::nullopt;
+    // A click on the grey Send invite says what it waits for, an empty box too.
+    std::optional<QString> problem = m_emailLeft ? m_model->emailProblem() : std::nullopt;
+    if (m_sendTried && !m_model->emailUsable())
+        problem = m_model->emailProblem().value_or(QStringLiteral("Enter the email address to invite."));
     m_emailProblem->setText(problem.value_or(QString()));
     m_emailProblem->setVisible(problem.has_value());
     m_note->setVisible(status.isOwner());

@@ -64,6 +64,7 @@ private:
     QLineEdit* m_email = nullptr;
     KitText* m_emailProblem = nullptr;
     bool m_emailLeft = false; // the user left the address, or pressed Return in it, since last editing it
+    bool m_sendTried = false; // the user clicked the grey Send invite since last editing the address
     PlainPress* m_send = nullptr;
     PlainPress* m_accessButton = nullptr;
     TeamPeopleCard* m_card = nullptr;

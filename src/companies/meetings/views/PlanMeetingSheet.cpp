@@ -4,6 +4,7 @@
 #include "book/views/CompanyPageParts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "ui/DateBox.h"
+#include "ui/FieldLeft.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/PmField.h"
@@ -47,7 +48,8 @@ PlanMeetingSheet::PlanMeetingSheet(PelmarAPI& api, const Clock& clock, QString c
     auto* whenRow = new QHBoxLayout(when);
     whenRow->setContentsMargins(0, 0, 0, 0);
     whenRow->setSpacing(int(pt(12)));
-    whenRow->addWidget(new PmField(QStringLiteral("Date"), m_date), 1, Qt::AlignTop);
+    m_dateField = new PmField(QStringLiteral("Date"), m_date);
+    whenRow->addWidget(m_dateField, 1, Qt::AlignTop);
     whenRow->addWidget(new PmField(QStringLiteral("Time"), m_time), 1, Qt::AlignTop);
     addContent(when);
 
@@ -76,6 +78,10 @@ PlanMeetingSheet::PlanMeetingSheet(PelmarAPI& api, const Clock& clock, QString c
     });
     connect(m_time, &TimeBox::picked, this, [this](const QString& value) { m_timeValue = value; });
     connect(primaryButton(), &PlainPress::clicked, this, &PlanMeetingSheet::plan);
+    followGreyPress(primaryButton(), [this] {
+        m_planTried = true;
+        sync();
+    });
     sync();
 }
 
@@ -107,6 +113,11 @@ void PlanMeetingSheet::sync()
             m_warningSlot->layout()->addWidget(m_warning);
     }
     m_warningSlot->setVisible(m_warning != nullptr);
+    // The grey button, clicked, says at the date what it waits for.
+    if (m_planTried && m_dateValue.isEmpty())
+        m_dateField->showProblem(QStringLiteral("Choose the day of the meeting."));
+    else
+        m_dateField->clearProblem();
     syncPrimary();
 }
 

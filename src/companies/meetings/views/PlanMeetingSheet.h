@@ -52,6 +52,8 @@ private:
     QString m_timeValue;
     Segmented* m_kindChoice;
     FutureDateBox* m_date;
+    PmField* m_dateField;
+    bool m_planTried = false; // the user clicked the grey button
     TimeBox* m_time;
     TintedBox* m_warning = nullptr;
     QWidget* m_warningSlot;
