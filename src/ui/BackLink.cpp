@@ -57,14 +57,6 @@ QSize BackLink::sizeHint() const
                  qRound(height));
 }
 
-QList<PaintedText> BackLink::paintedTexts() const
-{
-    if (m_look.disc || m_title.isEmpty())
-        return {};
-    const int x = qFloor(pt(m_look.padding) + pt(m_look.icon) + pt(m_look.gap));
-    return {{QRect(x, 0, width() - x, height()), m_title, m_look.font, false, toolTip().contains(m_title)}};
-}
-
 void BackLink::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,5 +1,4 @@
 #pragma once
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QColor>
@@ -8,7 +7,7 @@
 // The way back to the page this one was opened from: a left chevron and that page's name ("‹ Profile"), or the
 // chevron alone on a round, translucent disc. Pressable over its whole frame; a reader hears "Back to <name>" (just
 // "Back" for the round one, which also shows it as its tooltip).
-class BackLink : public PlainPress, public PaintedTexts {
+class BackLink : public PlainPress {
     Q_OBJECT
 public:
     struct Look {
@@ -31,8 +30,6 @@ public:
     BackLink(const QString& title, const Look& look, QWidget* parent = nullptr);
     QString title() const { return m_title; }
     const Look& look() const { return m_look; }
-    // The title after the chevron; a disc shows none.
-    QList<PaintedText> paintedTexts() const override;
     QSize sizeHint() const override;
 
 protected:

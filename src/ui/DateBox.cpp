@@ -79,13 +79,6 @@ int PickerBox::textRoom() const
     return int(width() - 2 * pt(DateBox::kPadding) - pt(kBoxIcon) - pt(6));
 }
 
-QList<PaintedText> PickerBox::paintedTexts() const
-{
-    const QString words = boxWords();
-    return {{QRect(int(pt(DateBox::kPadding)), 0, textRoom(), height()), words, Fonts::figtree(13), false,
-             toolTip().contains(words)}};
-}
-
 void PickerBox::paintBox(const QString& text, DSIconName icon, const QString& placeholder)
 {
     QPainter painter(this);

@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ui/PaintedTexts.h"
-
 class Clock;
 enum class DSIconName;
 
@@ -46,13 +44,12 @@ private:
 
 // What the date and time boxes share: the framed box, 42 high, that opens its picker from a click anywhere on it
 // or from Space, Return, Down or F4, and draws its text with an icon at the trailing edge.
-class PickerBox : public QWidget, public PaintedTexts {
+class PickerBox : public QWidget {
     Q_OBJECT
 public:
     explicit PickerBox(QWidget* parent = nullptr);
     virtual void openPicker() = 0;
     virtual bool pickerOpen() const = 0;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -85,11 +85,6 @@ void FormMenu::resizeEvent(QResizeEvent* event)
     updateToolTip();
 }
 
-QList<PaintedText> FormMenu::paintedTexts() const
-{
-    return {{textRoom().toRect(), currentText(), font(), false, toolTip().contains(currentText())}};
-}
-
 void FormMenu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -1,12 +1,10 @@
 #pragma once
 #include <QComboBox>
 
-#include "ui/PaintedTexts.h"
-
 // The pop-up menu of the forms (company type, return year, country of a list, books, policy area): the chosen
 // entry and a chevron in a hairline frame. Each entry carries its value as item data; only the user's choices are
 // reported.
-class FormMenu : public QComboBox, public PaintedTexts {
+class FormMenu : public QComboBox {
     Q_OBJECT
 public:
     struct Entry {
@@ -26,7 +24,6 @@ public:
     QString value() const;
     // Chooses an entry as the user would.
     void choose(const QString& value);
-    QList<PaintedText> paintedTexts() const override;
 
 Q_SIGNALS:
     void picked(const QString& value);

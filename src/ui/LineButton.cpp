@@ -63,17 +63,6 @@ QSize LineButton::minimumSizeHint() const
     return sizeHint();
 }
 
-QList<PaintedText> LineButton::paintedTexts() const
-{
-    const QFontMetricsF metrics(font());
-    const qreal iconWidth = m_style.icon ? pt(kIconSize) + pt(kGap) : 0;
-    const qreal labelWidth
-        = std::min(metrics.horizontalAdvance(m_title) + iconWidth, width() - 2 * pt(m_style.padding));
-    const qreal x = (width() - labelWidth) / 2 + iconWidth;
-    return {{QRectF(x, 0, labelWidth - iconWidth, height()).toAlignedRect(), m_title, font(), false,
-             toolTip().contains(m_title)}};
-}
-
 void LineButton::paintContent(QPainter& painter)
 {
     if (!isEnabled())

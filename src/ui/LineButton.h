@@ -1,6 +1,5 @@
 #pragma once
 #include "ui/DSIcon.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <optional>
@@ -38,7 +37,7 @@ struct LineButtonStyle {
 // The dialog button. A navy one is the dialog's main action (white on ink); a plain one is a secondary action (ink on
 // white with a border); either can be the danger one. Disabled (setEnabled(false)) it is drawn at half opacity and
 // ignores clicks.
-class LineButton : public PlainPress, public PaintedTexts {
+class LineButton : public PlainPress {
     Q_OBJECT
 public:
     using Style = LineButtonStyle;
@@ -51,8 +50,6 @@ public:
 
     void setTitle(const QString& title);
     QString title() const { return m_title; }
-    // The title in the room the frame leaves it beside its icon.
-    QList<PaintedText> paintedTexts() const override;
     const Style& style() const { return m_style; }
 
     QSize sizeHint() const override;

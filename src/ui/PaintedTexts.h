@@ -7,9 +7,9 @@
 #include <QRect>
 #include <QString>
 
-// A text a widget paints itself rather than through a label: where it goes and how it is laid. The layout walk reads
-// whether a line fits from the paint itself; a report tells it what the paint cannot, that a text is meant to wrap
-// and so the height its lines need. Tests read reports to find a painted text's room.
+// A text a widget paints itself rather than through a label, and the room it is laid in. What a widget paints is read
+// from its paint (tools/screens/PaintReading.h, by the layout walk and the view tests); a report tells them only what
+// the paint cannot: that a text is meant to wrap, and so the height its lines need.
 struct PaintedText {
     QRect rect; // the room the text is drawn in, in the widget's coordinates (an item view's: its viewport's)
     QString text; // the whole text
@@ -19,7 +19,7 @@ struct PaintedText {
     bool elides = false;
 };
 
-// Implemented by a widget that paints text of its own.
+// Implemented by a widget that paints a text that wraps.
 class PaintedTexts {
 public:
     virtual ~PaintedTexts() = default;
@@ -27,8 +27,7 @@ public:
     virtual QList<PaintedText> paintedTexts() const = 0;
 };
 
-// Implemented by an item delegate that paints its rows' texts. A row's text elides on purpose when the row's tooltip
-// (Qt::ToolTipRole) holds the whole of it.
+// Implemented by an item delegate whose rows paint a text that wraps.
 class PaintedRows {
 public:
     virtual ~PaintedRows() = default;

@@ -102,17 +102,6 @@ QSize PmButton::sizeHint() const
     return QSize(int(std::ceil(label + 2 * pt(m.padding))), int(pt(m.height)));
 }
 
-QList<PaintedText> PmButton::paintedTexts() const
-{
-    const Metrics m = metricsFor(m_size);
-    const QFontMetricsF metrics(font());
-    const qreal iconWidth = m_icon || !m_symbol.isEmpty() || isBusy() ? pt(kIconSize) + pt(kGap) : 0;
-    const qreal labelWidth = std::min(metrics.horizontalAdvance(m_title) + iconWidth, width() - 2 * pt(m.padding));
-    const qreal x = (width() - labelWidth) / 2 + iconWidth;
-    return {{QRectF(x, 0, labelWidth - iconWidth, height()).toAlignedRect(), m_title, font(), false,
-             toolTip().contains(m_title)}};
-}
-
 void PmButton::paintContent(QPainter& painter)
 {
     if (m_dims && !isEnabled() && !isBusy())

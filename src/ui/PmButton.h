@@ -1,6 +1,5 @@
 #pragma once
 #include "ui/DSIcon.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <optional>
@@ -10,7 +9,7 @@ class BusySpin;
 // The company screens' button in three looks: primary (white on ink; wins over ghost), ghost (muted, no fill) and
 // plain (ink on white with a hairline border); and the one destructive look (white on red) for deletes and discards. Disabled (setEnabled(false)) it is drawn at half opacity and ignores
 // clicks.
-class PmButton : public PlainPress, public PaintedTexts {
+class PmButton : public PlainPress {
     Q_OBJECT
 public:
     enum class Look { Primary, Ghost, Plain, Destructive };
@@ -35,8 +34,6 @@ public:
 
     Look look() const { return m_look; }
     QString title() const { return m_title; }
-    // The title in the room the frame leaves it beside its icon.
-    QList<PaintedText> paintedTexts() const override;
     void setTitle(const QString& title);
     std::optional<DSIconName> icon() const { return m_icon; }
     void setIcon(std::optional<DSIconName> icon);

@@ -1,6 +1,5 @@
 #pragma once
 #include "ui/Card.h"
-#include "ui/PaintedTexts.h"
 
 #include <QWidget>
 #include <optional>
@@ -42,14 +41,13 @@ private:
 };
 
 // The count badge of a BarCard: a 20-point circle for one digit, a pill padded 6 on each side from 10 up.
-class CountBadge : public QWidget, public PaintedTexts {
+class CountBadge : public QWidget {
     Q_OBJECT
 public:
     explicit CountBadge(qint64 count, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     void setCount(qint64 count);
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override { return {{rect(), m_text, font(), false, false}}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,7 +3,6 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 
@@ -21,7 +20,7 @@ constexpr qreal kPickerInset = 8;       // picker text and chevron from the padd
 constexpr qreal kChevron = 14;
 
 // The pop-up picker: the chosen name and a chevron inside a hairline border, no fill.
-class CountryMenu final : public QComboBox, public PaintedTexts {
+class CountryMenu final : public QComboBox {
 public:
     explicit CountryMenu(QWidget* parent)
         : QComboBox(parent)
@@ -41,11 +40,6 @@ public:
         const QString text = currentText();
         const bool cut = QFontMetricsF(font()).horizontalAdvance(text) > textRoom().width();
         setToolTip(cut ? plainToolTip(text) : QString());
-    }
-
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{textRoom().toRect(), currentText(), font(), false, toolTip().contains(currentText())}};
     }
 
 protected:

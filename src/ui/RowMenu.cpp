@@ -4,7 +4,6 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PopupPlace.h"
 
@@ -31,7 +30,7 @@ constexpr qreal kRowMenuRadius = 10;
 constexpr qreal kArrowWidth = 20;      // the popover's arrow, base and height
 constexpr qreal kArrowHeight = 9;
 
-class MenuEntry : public PlainPress, public PaintedTexts {
+class MenuEntry : public PlainPress {
 public:
     MenuEntry(const RowMenu::Item& item, const RowMenu::Style& style, QWidget* parent)
         : PlainPress(parent), m_label(item.label), m_danger(item.danger), m_icon(item.icon), m_style(style)
@@ -47,11 +46,6 @@ public:
     {
         return QSize(int(QFontMetricsF(font()).horizontalAdvance(m_label) + 2 * pt(kEntryPadding) + iconRoom()) + 1,
                      int(pt(m_style.entryHeight)));
-    }
-
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{labelRoom().toRect(), m_label, font(), false, toolTip().contains(m_label)}};
     }
 
 protected:

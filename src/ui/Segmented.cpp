@@ -47,16 +47,8 @@ QFont segmentFont(const SegmentedLook& look, bool selected)
     return look.outfit ? Fonts::outfit(look.textSize, weight) : Fonts::figtree(look.textSize, weight);
 }
 
-class Segment : public PlainPress, public PaintedTexts {
+class Segment : public PlainPress {
 public:
-    QList<PaintedText> paintedTexts() const override
-    {
-        const qreal pad = m_look.stretch ? pt(m_look.segmentPadding) : 0;
-        const QRectF inner = QRectF(rect()).adjusted(pad, 0, -pad, 0);
-        const qreal badge = m_badge > 0 ? pt(kBadgeGap) + badgeSize().width() : 0;
-        return {{inner.adjusted(0, 0, -badge, 0).toAlignedRect(), m_title, segmentFont(m_look, m_selected()), false,
-                 false}};
-    }
     Segment(const QString& title, const SegmentedLook& look, std::function<bool()> selected, QWidget* parent)
         : PlainPress(parent), m_title(title), m_look(look), m_selected(std::move(selected))
     {

@@ -54,16 +54,6 @@ QSize TextChip::sizeHint() const
     return sizeFor(m_text, m_look).toSize();
 }
 
-QList<PaintedText> TextChip::paintedTexts() const
-{
-    QRectF words = rect();
-    if (m_look.dot) {
-        words.setLeft(pt(m_look.side) + leadOf(m_look));
-        words.setRight(width() - pt(m_look.side));
-    }
-    return {{words.toAlignedRect(), m_text, chipFont(m_look), false, toolTip().contains(m_text)}};
-}
-
 void TextChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -1,6 +1,4 @@
 #pragma once
-#include "ui/PaintedTexts.h"
-
 #include <QColor>
 #include <QWidget>
 #include <optional>
@@ -10,7 +8,7 @@ class QPainter;
 // A word on a rounded chip in its own colours (a status, a count, a purpose, a standing): Figtree semibold on one
 // line, `side` points in from the left and right and 3 from the top and bottom unless the look fixes its height.
 // Takes its natural size.
-class TextChip : public QWidget, public PaintedTexts {
+class TextChip : public QWidget {
     Q_OBJECT
 public:
     struct Look {
@@ -34,8 +32,6 @@ public:
     void set(const QString& text, const Look& look);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
-    // Its words in the chip, inside the dot and the sides.
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -60,15 +60,6 @@ QSize DSButton::sizeHint() const
     return QSize(qCeil(width), qRound(pt(m_look.height)));
 }
 
-QList<PaintedText> DSButton::paintedTexts() const
-{
-    const QFont font = Fonts::figtree(m_look.size, QFont::DemiBold);
-    const qreal iconSize = m_icon ? pt(*m_icon == DSIconName::plus ? kPlusSize : kMeetingButtonsIconSize) : 0;
-    const qreal lead = m_icon ? iconSize + pt(kMeetingButtonsGap) : 0;
-    const qreal x = (width() - QFontMetricsF(font).horizontalAdvance(m_title) - lead) / 2 + lead;
-    return {{QRectF(x, 0, width() - x, height()).toAlignedRect(), m_title, font, false, toolTip().contains(m_title)}};
-}
-
 void DSButton::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -110,13 +101,6 @@ QSize HeadButton::sizeHint() const
     const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
     const qreal width = pt(kMeetingButtonsIconSize + kHeadGap + 2 * kHeadPadding) + metrics.horizontalAdvance(m_title);
     return QSize(qCeil(width), qRound(pt(kHeadHeight)));
-}
-
-QList<PaintedText> HeadButton::paintedTexts() const
-{
-    const int x = qFloor(pt(kHeadPadding) + pt(kMeetingButtonsIconSize) + pt(kHeadGap));
-    return {{QRect(x, 0, width() - x, height()), m_title, Fonts::figtree(15, QFont::DemiBold), false,
-             toolTip().contains(m_title)}};
 }
 
 void HeadButton::paintContent(QPainter& painter)
@@ -210,11 +194,6 @@ int TextLink::textInset()
 QRect TextLink::textRect() const
 {
     return rect().adjusted(textInset(), 0, -textInset(), 0);
-}
-
-QList<PaintedText> TextLink::paintedTexts() const
-{
-    return {{textRect(), m_title, m_look.font, false, toolTip().contains(m_title)}};
 }
 
 void TextLink::paintContent(QPainter& painter)

@@ -1,6 +1,5 @@
 #pragma once
 #include "ui/DSIcon.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 
@@ -24,7 +23,7 @@ protected:
 };
 
 // The rounded button of the meeting page and its tabs: navy (white on ink) or plain (ink on white with a border).
-class DSButton : public TitledPress, public PaintedTexts {
+class DSButton : public TitledPress {
     Q_OBJECT
 public:
     struct Look {
@@ -39,7 +38,6 @@ public:
     // A kept button whose emphasis changes with the state shown.
     void setNavy(bool navy);
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -50,12 +48,11 @@ private:
 };
 
 // The capsule button of the meeting header (Save, the Share menu's face).
-class HeadButton : public TitledPress, public PaintedTexts {
+class HeadButton : public TitledPress {
     Q_OBJECT
 public:
     HeadButton(const QString& title, DSIconName icon, QWidget* parent = nullptr);
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -68,7 +65,7 @@ private:
 // and the kit's ring room at either side, `padding` taller above and below it, drawn in `dimmed` while disabled.
 // Pages that stretch it (a full-width text button) centre the text. Where its text must line up with text beside or
 // above it, the page places it with hangingTextLink() or takes textInset() off its side.
-class TextLink : public TitledPress, public PaintedTexts {
+class TextLink : public TitledPress {
     Q_OBJECT
 public:
     struct Look {
@@ -86,7 +83,6 @@ public:
     void setColor(const QColor& color);
     void setUnderline(bool underline);
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
     // How far in from either side of the frame the text starts.
     static int textInset();
 

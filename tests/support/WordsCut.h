@@ -1,7 +1,8 @@
 #pragma once
+#include "screens/PaintReading.h"
 #include "ui/KitText.h"
-#include "ui/PaintedTexts.h"
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QWidget>
@@ -36,30 +37,17 @@ inline QString wordsCutIn(QWidget* root)
     return {};
 }
 
-// The first text `widget` paints cut: outside the widget, a line narrower than it with no whole copy in the
-// tooltip, or a wrapping text narrower than one of its words or shorter than its lines; "" when none is.
-inline QString paintedTextCut(const QWidget* widget)
+// The first text `widget` paints cut, judged from its paint as the layout walk judges it (an item view: the rows its
+// viewport paints): outside the widget or its clip, under a mark, drawn elided with no whole copy, or reported as
+// wrapping while narrower than one of its words or shorter than its lines; "" when none is.
+inline QString paintedTextCut(QWidget* widget)
 {
-    const auto* painted = dynamic_cast<const PaintedTexts*>(widget);
-    if (!painted)
-        return QStringLiteral("(no painted texts reported)");
-    for (const PaintedText& text : painted->paintedTexts()) {
-        const QFontMetricsF metrics(text.font);
-        if (!widget->rect().contains(text.rect))
-            return text.text;
-        if (!text.wraps) {
-            if (!text.elides && metrics.horizontalAdvance(text.text) > text.rect.width()
-                && !widget->toolTip().contains(text.text))
-                return text.text;
-            continue;
-        }
-        for (const QString& word : text.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (metrics.horizontalAdvance(word) > text.rect.width())
-                return text.text;
-        }
-        if (metrics.boundingRect(QRectF(0, 0, text.rect.width(), 1e6), Qt::TextWordWrap, text.text).height()
-            > text.rect.height() + 1)
-            return text.text;
-    }
-    return {};
+    auto* view = qobject_cast<QAbstractItemView*>(widget);
+    QWidget* painting = view ? view->viewport() : widget;
+    const Screens::DrawnPaint paint = Screens::readPaint(painting);
+    if (paint.texts.isEmpty())
+        return QStringLiteral("(no text painted)");
+    QList<Screens::PaintCut> cuts = Screens::paintCuts(painting, paint);
+    cuts += Screens::wrapCuts(widget);
+    return cuts.isEmpty() ? QString() : cuts.first().text;
 }

@@ -1,11 +1,19 @@
 #include "screens/PaintReading.h"
 
+#include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTextItem>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,4 +160,198 @@ Screens::DrawnPaint Screens::readPaint(QWidget* widget)
     RecordingDevice device(widget);
     widget->render(&device, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
     return std::move(device.engine.paint);
+}
+
+QString Screens::quoted(const QString& text)
+{
+    QString shown = text.simplified();
+    if (shown.size() > 48)
+        shown = shown.left(47) + QChar(0x2026);
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+QString Screens::sizeText(const QSize& size)
+{
+    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+}
+
+QString Screens::rectText(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+namespace {
+
+using Screens::quoted;
+using Screens::rectText;
+using Screens::sizeText;
+
+// Whether `texts` (a tooltip, an accessible name, a row's tooltip) carry the whole of `drawn`: every piece of it
+// around an ellipsis.
+bool carriedWhole(const QString& drawn, const QStringList& texts)
+{
+    const QStringList pieces = drawn.split(QChar(0x2026), Qt::SkipEmptyParts);
+    return std::any_of(texts.begin(), texts.end(), [&pieces, &drawn](const QString& whole) {
+        const QString flat = whole.simplified();
+        if (flat.isEmpty() || flat == drawn.simplified())
+            return !flat.isEmpty() && !drawn.contains(QChar(0x2026));
+        return std::all_of(pieces.begin(), pieces.end(),
+                           [&flat](const QString& piece) { return flat.contains(piece.simplified()); });
+    });
+}
+
+// The texts a widget (or a view's row) shows whole elsewhere: its tooltip and accessible name.
+QStringList wholeTextsOf(const QWidget* widget, const QModelIndex& row)
+{
+    QStringList texts{widget->toolTip(), widget->accessibleName()};
+    if (row.isValid())
+        texts << row.data(Qt::ToolTipRole).toString();
+    return texts;
+}
+
+// Texts that end in an ellipsis of their own ("Loading…"): the widget's text, or its row's, drawn as it is.
+bool meantAsDrawn(const QString& drawn, const QWidget* widget, const QModelIndex& row)
+{
+    const QString flat = drawn.simplified();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        button && button->text().simplified() == flat)
+        return true;
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && combo->currentText().simplified() == flat)
+        return true;
+    if (row.isValid() && row.data(Qt::DisplayRole).toString().simplified() == flat)
+        return true;
+    return widget->accessibleName().simplified() == flat || widget->toolTip().simplified() == flat;
+}
+
+// The height `text` takes wrapped at word boundaries at `width`: its lines at the font's own line height. A word
+// wider than the line keeps a line of its own (the longest-word rule names it).
+int wrappedHeight(const QString& text, const QFont& font, int width)
+{
+    const qsizetype lines = wordWrappedLines(text, font, width).size();
+    return int(std::ceil(qreal(std::max<qsizetype>(lines, 1)) * QFontMetricsF(font).height()));
+}
+
+// The wrapping texts `widget` reports in `room`; a view's rows scroll, so only their width is held to the view.
+void wrapCutsIn(const QWidget* widget, const QList<PaintedText>& texts, const QRect& room, bool view,
+                QList<Screens::PaintCut>& cuts)
+{
+    for (const PaintedText& text : texts) {
+        if (!text.wraps || text.text.trimmed().isEmpty())
+            continue;
+        if (view && !text.rect.intersects(room))
+            continue; // scrolled out of sight
+        const bool inside
+            = view ? text.rect.left() >= room.left() && text.rect.right() <= room.right() : room.contains(text.rect);
+        if (!inside)
+            cuts.append({widget, text.text,
+                         QStringLiteral("painted text %1 at %2 reaches outside its widget (%3)")
+                             .arg(quoted(text.text), rectText(text.rect), sizeText(room.size()))});
+        if (text.elides)
+            continue; // its lines end in an ellipsis, the whole text in its tooltip
+        const int needed = wrappedHeight(text.text, text.font, text.rect.width());
+        if (text.rect.height() < needed)
+            cuts.append({widget, text.text,
+                         QStringLiteral("painted wrapping text %1 gets %2 px of the %3 px it needs at %4 px wide")
+                             .arg(quoted(text.text))
+                             .arg(text.rect.height())
+                             .arg(needed)
+                             .arg(text.rect.width())});
+        // Painted text is laid out at fractional advances (an integer one rounds each glyph and runs long).
+        const auto [word, width] = Screens::longestWord(text.text, QFontMetricsF(text.font));
+        if (width > text.rect.width())
+            cuts.append({widget, text.text,
+                         QStringLiteral("painted wrapping text %1 is %2 px wide, narrower than its word \"%3\" (%4 px)")
+                             .arg(quoted(text.text))
+                             .arg(text.rect.width())
+                             .arg(word)
+                             .arg(std::ceil(width))});
+    }
+}
+
+} // namespace
+
+QList<Screens::PaintCut> Screens::wrapCuts(const QWidget* widget)
+{
+    QList<PaintCut> cuts;
+    const auto* view = qobject_cast<const QAbstractItemView*>(widget);
+    if (const auto* painted = dynamic_cast<const PaintedTexts*>(widget))
+        wrapCutsIn(widget, painted->paintedTexts(), view ? view->viewport()->rect() : widget->rect(), view, cuts);
+    const auto* rows = view ? dynamic_cast<const PaintedRows*>(view->itemDelegate()) : nullptr;
+    const QAbstractItemModel* model = view ? view->model() : nullptr;
+    if (!rows || !model)
+        return cuts;
+    const QRect room = view->viewport()->rect();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        const QRect item = view->visualRect(index);
+        if (item.isEmpty() || !item.intersects(room))
+            continue; // hidden, or scrolled out of sight
+        wrapCutsIn(view, rows->paintedTexts(index, item), room, true, cuts);
+    }
+    return cuts;
+}
+
+QList<Screens::PaintCut> Screens::paintCuts(QWidget* widget, const DrawnPaint& paint)
+{
+    QList<PaintCut> cuts;
+    auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+    if (view && view->viewport() != widget)
+        view = nullptr;
+    const QWidget* named = view ? static_cast<QWidget*>(view) : widget;
+    const QRectF room(widget->rect());
+    const bool sideways = view && view->horizontalScrollBar()->isVisible();
+    constexpr qreal slack = 1.0;
+    for (const DrawnText& drawn : paint.texts) {
+        const QString text = drawn.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        // The ink a reader needs: the advance of the words without trailing spaces, cap height down to the baseline.
+        const QFontMetricsF metrics(drawn.font, widget);
+        qsizetype end = drawn.text.size();
+        while (end > 0 && drawn.text.at(end - 1).isSpace())
+            --end;
+        const qreal trailing = metrics.horizontalAdvance(drawn.text.mid(end));
+        const QRectF ink(drawn.extent.left(), drawn.baseline - drawn.capHeight,
+                         std::max<qreal>(0, drawn.extent.width() - trailing), drawn.capHeight);
+        if (view && (ink.bottom() < room.top() || ink.top() > room.bottom()))
+            continue; // a row scrolled out of sight
+        if (!drawn.clip.isNull() && !drawn.clip.intersects(ink))
+            continue; // a row a widget scrolls itself, clipped out of sight
+        const QModelIndex row = view ? view->indexAt(ink.center().toPoint()) : QModelIndex();
+        const auto leaves = [&](const QRectF& bounds, bool across) {
+            return ink.left() < bounds.left() - slack || ink.right() > bounds.right() + slack
+                || (across && (ink.top() < bounds.top() - slack || ink.bottom() > bounds.bottom() + slack));
+        };
+        QString reason;
+        if (!sideways && leaves(room, !view))
+            reason = QStringLiteral("drawn at %1 reaches outside its widget (%2)")
+                         .arg(rectText(ink.toAlignedRect()), sizeText(widget->size()));
+        else if (!drawn.clip.isNull() && leaves(drawn.clip, true))
+            reason = QStringLiteral("drawn at %1 is clipped to %2")
+                         .arg(rectText(ink.toAlignedRect()), rectText(drawn.clip.toAlignedRect()));
+        else if (text.contains(QChar(0x2026)) && !meantAsDrawn(text, named, row))
+            reason = QStringLiteral("is drawn elided");
+        if (!reason.isEmpty() && !carriedWhole(text, wholeTextsOf(named, row))) {
+            cuts.append({named, text,
+                         QStringLiteral("painted text %1 %2, and no tooltip or accessible name holds it whole")
+                             .arg(quoted(text), reason)});
+            continue;
+        }
+        // A text laid under a mark drawn beside it (a chevron, an icon) is covered, whatever its room says.
+        const QRectF shown = drawn.clip.isNull() ? ink & room : ink & room & drawn.clip;
+        for (const DrawnShape& shape : paint.shapes) {
+            if (shape.rect.width() < 3 || shape.rect.height() < 3
+                || shape.rect.adjusted(-slack, -slack, slack, slack).contains(shown))
+                continue;
+            const QRectF covered = shape.rect & shown;
+            if (covered.width() > 1.5 && covered.height() > 1.5) {
+                cuts.append(
+                    {named, text,
+                     QStringLiteral("painted text %1 at %2 runs under a mark drawn at %3")
+                         .arg(quoted(text), rectText(ink.toAlignedRect()), rectText(shape.rect.toAlignedRect()))});
+                break;
+            }
+        }
+    }
+    return cuts;
 }

@@ -53,6 +53,11 @@
 // Named, as the tool is built in batches with the other screens files.
 namespace LayoutCheck {
 
+using Screens::longestWord;
+using Screens::quoted;
+using Screens::rectText;
+using Screens::sizeText;
+
 // --- the walk -------------------------------------------------------------------------------------------------------
 
 QString segment(const QWidget* widget)
@@ -94,24 +99,6 @@ QString pathOf(const QWidget* widget, const QWidget* root)
     return parts.join(QLatin1Char('/'));
 }
 
-QString quoted(const QString& text)
-{
-    QString shown = text.simplified();
-    if (shown.size() > 48)
-        shown = shown.left(47) + QChar(0x2026);
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
-
-QString sizeText(const QSize& size)
-{
-    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
-}
-
-QString rectText(const QRect& rect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
-}
-
 // Stock composites lay out their own parts (a combo's arrow, a spin box's line, a tab bar's scrollers): the walk
 // checks them as one control and does not go into them.
 bool isStockComposite(const QWidget* widget)
@@ -120,13 +107,6 @@ bool isStockComposite(const QWidget* widget)
         || qobject_cast<const QScrollBar*>(widget) || qobject_cast<const QTabBar*>(widget)
         || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
         || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QCalendarWidget*>(widget);
-}
-
-// Words that are one token however long (an address, a link, a path): a wrapping text cannot break them and no
-// width is promised for them.
-bool isUnbreakable(const QString& word)
-{
-    return word.contains(QLatin1Char('@')) || word.contains(QLatin1String("://")) || word.contains(QLatin1Char('/'));
 }
 
 QString plainTextOf(const QLabel* label)
@@ -139,21 +119,6 @@ QString plainTextOf(const QLabel* label)
     QTextDocument document;
     document.setHtml(text);
     return document.toPlainText();
-}
-
-// The widest word of `text` that a line must hold, and its width in `metrics`; none if every word is unbreakable.
-template<typename Metrics> std::pair<QString, qreal> longestWord(const QString& text, const Metrics& metrics)
-{
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    std::pair<QString, qreal> widest{QString(), 0};
-    for (const QString& word : text.split(space, Qt::SkipEmptyParts)) {
-        if (isUnbreakable(word))
-            continue;
-        const qreal width = metrics.horizontalAdvance(word);
-        if (width > widest.second)
-            widest = {word, width};
-    }
-    return widest;
 }
 
 struct Walk {
@@ -235,76 +200,6 @@ void checkButton(const QAbstractButton* button, Walk& walk)
                QStringLiteral("button %1 needs %2 px, has %3 px").arg(quoted(text)).arg(needed).arg(button->width()));
 }
 
-// The height `text` takes wrapped at word boundaries at `width`: its lines at the font's own line height. A word
-// wider than the line keeps a line of its own (the longest-word rule names it).
-int wrappedHeight(const QString& text, const QFont& font, int width)
-{
-    const qsizetype lines = wordWrappedLines(text, font, width).size();
-    return int(std::ceil(qreal(std::max<qsizetype>(lines, 1)) * QFontMetricsF(font).height()));
-}
-
-// Texts `widget` paints in `room`; a view's rows scroll, so only their width is held to the view.
-void checkTexts(const QWidget* widget, const QList<PaintedText>& texts, const QRect& room, bool view, Walk& walk)
-{
-    for (const PaintedText& text : texts) {
-        if (text.text.trimmed().isEmpty())
-            continue;
-        if (view && !text.rect.intersects(room))
-            continue; // scrolled out of sight
-        const bool inside
-            = view ? text.rect.left() >= room.left() && text.rect.right() <= room.right() : room.contains(text.rect);
-        if (!inside)
-            walk.fault(widget,
-                       QStringLiteral("painted text %1 at %2 reaches outside its widget (%3)")
-                           .arg(quoted(text.text), rectText(text.rect), sizeText(room.size())));
-        // Painted text is laid out at fractional advances (an integer one rounds each glyph and runs long).
-        const QFontMetricsF metrics(text.font);
-        if (text.wraps) {
-            if (text.elides)
-                continue; // its lines end in an ellipsis, the whole text in its tooltip
-            const int needed = wrappedHeight(text.text, text.font, text.rect.width());
-            if (text.rect.height() < needed)
-                walk.fault(widget,
-                           QStringLiteral("painted wrapping text %1 gets %2 px of the %3 px it needs at %4 px wide")
-                               .arg(quoted(text.text))
-                               .arg(text.rect.height())
-                               .arg(needed)
-                               .arg(text.rect.width()));
-            const auto [word, width] = longestWord(text.text, metrics);
-            if (width > text.rect.width())
-                walk.fault(
-                    widget,
-                    QStringLiteral("painted wrapping text %1 is %2 px wide, narrower than its word \"%3\" (%4 px)")
-                        .arg(quoted(text.text))
-                        .arg(text.rect.width())
-                        .arg(word)
-                        .arg(std::ceil(width)));
-            continue;
-        }
-        if (text.elides)
-            continue;
-        qreal needed = 0;
-        for (const QString& line : text.text.split(QLatin1Char('\n')))
-            needed = std::max(needed, metrics.horizontalAdvance(line));
-        if (needed > text.rect.width())
-            walk.fault(widget,
-                       QStringLiteral("painted text %1 needs %2 px, has %3 px")
-                           .arg(quoted(text.text))
-                           .arg(std::ceil(needed))
-                           .arg(text.rect.width()));
-    }
-}
-
-// A report says what the paint cannot: that a text is meant to wrap, and so the height its lines need. Whether a line
-// fits is read from the paint itself.
-void checkPainted(const QWidget* widget, const PaintedTexts& painted, Walk& walk)
-{
-    const auto* view = qobject_cast<const QAbstractItemView*>(widget);
-    QList<PaintedText> wrapping = painted.paintedTexts();
-    wrapping.removeIf([](const PaintedText& text) { return !text.wraps; });
-    checkTexts(widget, wrapping, view ? view->viewport()->rect() : widget->rect(), view, walk);
-}
-
 // Widgets whose paint is not read: labels have checks of their own, and edits scroll their text on purpose.
 bool paintIsRead(const QWidget* widget)
 {
@@ -312,130 +207,21 @@ bool paintIsRead(const QWidget* widget)
         && !qobject_cast<const QTextEdit*>(widget) && !qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-// Whether `texts` (a tooltip, an accessible name, a row's tooltip) carry the whole of `drawn`: every piece of it
-// around an ellipsis.
-bool carriedWhole(const QString& drawn, const QStringList& texts)
-{
-    const QStringList pieces = drawn.split(QChar(0x2026), Qt::SkipEmptyParts);
-    return std::any_of(texts.begin(), texts.end(), [&pieces, &drawn](const QString& whole) {
-        const QString flat = whole.simplified();
-        if (flat.isEmpty() || flat == drawn.simplified())
-            return !flat.isEmpty() && !drawn.contains(QChar(0x2026));
-        return std::all_of(pieces.begin(), pieces.end(),
-                           [&flat](const QString& piece) { return flat.contains(piece.simplified()); });
-    });
-}
-
-// The texts a widget (or a view's row) shows whole elsewhere: its tooltip and accessible name.
-QStringList wholeTextsOf(const QWidget* widget, const QModelIndex& row)
-{
-    QStringList texts{widget->toolTip(), widget->accessibleName()};
-    if (row.isValid())
-        texts << row.data(Qt::ToolTipRole).toString();
-    return texts;
-}
-
-// Texts that end in an ellipsis of their own ("Loading…"): the widget's text, or its row's, drawn as it is.
-bool meantAsDrawn(const QString& drawn, const QWidget* widget, const QModelIndex& row)
-{
-    const QString flat = drawn.simplified();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
-        button && button->text().simplified() == flat)
-        return true;
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && combo->currentText().simplified() == flat)
-        return true;
-    if (row.isValid() && row.data(Qt::DisplayRole).toString().simplified() == flat)
-        return true;
-    return widget->accessibleName().simplified() == flat || widget->toolTip().simplified() == flat;
-}
-
-// Reads what `widget`'s own paint draws and holds each text to the widget's rect and the clip it was drawn under: a
-// text that leaves either, or that is drawn elided, is cut unless its whole text reaches the user in a tooltip or
-// accessible name (a view's row: its Qt::ToolTipRole). A view's rows scroll, so only their width is held to it.
+// Reads what `widget`'s own paint draws and names each text a user sees cut in it.
 void checkPaint(QWidget* widget, Walk& walk)
 {
     if (!paintIsRead(widget) || widget->width() <= 0 || widget->height() <= 0)
         return;
-    auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
-    if (view && view->viewport() != widget)
-        view = nullptr;
-    const Screens::DrawnPaint paint = Screens::readPaint(widget);
-    if (paint.texts.isEmpty())
-        return;
-    const QRectF room(widget->rect());
-    const bool sideways = view && view->horizontalScrollBar()->isVisible();
-    constexpr qreal slack = 1.0;
-    for (const Screens::DrawnText& drawn : paint.texts) {
-        const QString text = drawn.text.trimmed();
-        if (text.isEmpty())
-            continue;
-        // The ink a reader needs: the advance of the words without trailing spaces, cap height down to the baseline.
-        const QFontMetricsF metrics(drawn.font, widget);
-        qsizetype end = drawn.text.size();
-        while (end > 0 && drawn.text.at(end - 1).isSpace())
-            --end;
-        const qreal trailing = metrics.horizontalAdvance(drawn.text.mid(end));
-        const QRectF ink(drawn.extent.left(), drawn.baseline - drawn.capHeight,
-                         std::max<qreal>(0, drawn.extent.width() - trailing), drawn.capHeight);
-        if (view && (ink.bottom() < room.top() || ink.top() > room.bottom()))
-            continue; // a row scrolled out of sight
-        if (!drawn.clip.isNull() && !drawn.clip.intersects(ink))
-            continue; // a row a widget scrolls itself, clipped out of sight
-        const QModelIndex row = view ? view->indexAt(ink.center().toPoint()) : QModelIndex();
-        const QStringList whole = wholeTextsOf(view ? static_cast<QWidget*>(view) : widget, row);
-        const auto leaves = [&](const QRectF& bounds, bool across) {
-            return ink.left() < bounds.left() - slack || ink.right() > bounds.right() + slack
-                || (across && (ink.top() < bounds.top() - slack || ink.bottom() > bounds.bottom() + slack));
-        };
-        QString reason;
-        if (!sideways && leaves(room, !view))
-            reason = QStringLiteral("drawn at %1 reaches outside its widget (%2)")
-                         .arg(rectText(ink.toAlignedRect()), sizeText(widget->size()));
-        else if (!drawn.clip.isNull() && leaves(drawn.clip, true))
-            reason = QStringLiteral("drawn at %1 is clipped to %2")
-                         .arg(rectText(ink.toAlignedRect()), rectText(drawn.clip.toAlignedRect()));
-        else if (text.contains(QChar(0x2026)) && !meantAsDrawn(text, view ? view : widget, row))
-            reason = QStringLiteral("is drawn elided");
-        if (!reason.isEmpty() && !carriedWhole(text, whole)) {
-            walk.fault(view ? view : widget,
-                       QStringLiteral("painted text %1 %2, and no tooltip or accessible name holds it whole")
-                           .arg(quoted(text), reason));
-            continue;
-        }
-        // A text laid under a mark drawn beside it (a chevron, an icon) is covered, whatever its room says.
-        const QRectF shown = drawn.clip.isNull() ? ink & room : ink & room & drawn.clip;
-        for (const Screens::DrawnShape& shape : paint.shapes) {
-            if (shape.rect.width() < 3 || shape.rect.height() < 3
-                || shape.rect.adjusted(-slack, -slack, slack, slack).contains(shown))
-                continue;
-            const QRectF covered = shape.rect & shown;
-            if (covered.width() > 1.5 && covered.height() > 1.5) {
-                walk.fault(view ? view : widget,
-                           QStringLiteral("painted text %1 at %2 runs under a mark drawn at %3")
-                               .arg(quoted(text), rectText(ink.toAlignedRect()), rectText(shape.rect.toAlignedRect())));
-                break;
-            }
-        }
-    }
+    for (const Screens::PaintCut& cut : Screens::paintCuts(widget, Screens::readPaint(widget)))
+        walk.fault(cut.widget, cut.reason);
 }
 
-// The shown rows of a view whose delegate paints their texts.
-void checkRows(const QAbstractItemView* view, Walk& walk)
+// A report says what the paint cannot: that a text is meant to wrap, and so the height its lines need. Whether a line
+// fits is read from the paint itself.
+void checkWrapping(const QWidget* widget, Walk& walk)
 {
-    const auto* rows = dynamic_cast<const PaintedRows*>(view->itemDelegate());
-    const QAbstractItemModel* model = view->model();
-    if (!rows || !model)
-        return;
-    const QRect room = view->viewport()->rect();
-    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-        const QModelIndex index = model->index(row, 0, view->rootIndex());
-        const QRect item = view->visualRect(index);
-        if (item.isEmpty() || !item.intersects(room))
-            continue; // hidden, or scrolled out of sight
-        QList<PaintedText> wrapping = rows->paintedTexts(index, item);
-        wrapping.removeIf([](const PaintedText& text) { return !text.wraps; });
-        checkTexts(view, wrapping, room, true, walk);
-    }
+    for (const Screens::PaintCut& cut : Screens::wrapCuts(widget))
+        walk.fault(cut.widget, cut.reason);
 }
 
 void checkScrollArea(const QScrollArea* area, Walk& walk)
@@ -533,13 +319,10 @@ void walkWidget(QWidget* widget, Walk& walk)
         checkLabel(label, walk);
     else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         checkButton(button, walk);
-    if (const auto* painted = dynamic_cast<const PaintedTexts*>(widget))
-        checkPainted(widget, *painted, walk);
+    checkWrapping(widget, walk);
     checkPaint(widget, walk);
     if (const auto* area = qobject_cast<const QScrollArea*>(widget))
         checkScrollArea(area, walk);
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget))
-        checkRows(view, walk);
     if (isStockComposite(widget))
         return;
     // A scroll area's own parts (its bars and their frames) are its business; the page in it is walked.

@@ -64,11 +64,6 @@ QRectF SidebarItem::titleRect() const
     return QRectF(textLeft, 0, std::max<qreal>(0, width() - textLeft - pt(kRowInset)), height());
 }
 
-QList<PaintedText> SidebarItem::paintedTexts() const
-{
-    return {{titleRect().toRect(), m_title, titleFont(), false, false}};
-}
-
 void SidebarItem::paintContent(QPainter& painter)
 {
     const QRectF frame = rect();
@@ -131,12 +126,6 @@ QRectF SidebarMe::nameRect() const
 {
     const qreal left = pt(kMeInset) + pt(kAvatar) + pt(kMeGap);
     return QRectF(left, 0, std::max<qreal>(0, width() - left - pt(kMeInset)), height());
-}
-
-QList<PaintedText> SidebarMe::paintedTexts() const
-{
-    const QString name = shownName();
-    return {{nameRect().toRect(), name, meNameFont(), false, toolTip().contains(name)}};
 }
 
 void SidebarMe::paintContent(QPainter& painter)

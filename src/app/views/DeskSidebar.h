@@ -1,7 +1,6 @@
 #pragma once
 #include "app/AppModel.h"
 #include "ui/DSIcon.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QPointer>
@@ -11,7 +10,7 @@
 class QVBoxLayout;
 
 // One navigation row of the sidebar: icon and title, cobalt with a soft fill while its page shows.
-class SidebarItem : public PlainPress, public PaintedTexts {
+class SidebarItem : public PlainPress {
     Q_OBJECT
 public:
     static constexpr qreal kHeight = 40;
@@ -20,7 +19,6 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active);
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -35,13 +33,12 @@ private:
 };
 
 // The signed-in user's row at the sidebar's foot: initials in a cobalt circle and the name; opens the profile.
-class SidebarMe : public PlainPress, public PaintedTexts {
+class SidebarMe : public PlainPress {
     Q_OBJECT
 public:
     explicit SidebarMe(AppModel& model, QWidget* parent = nullptr);
     QString shownName() const;
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

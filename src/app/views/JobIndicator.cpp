@@ -6,7 +6,6 @@
 #include "library/TitleFromFileName.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
@@ -23,7 +22,7 @@ constexpr qreal kJobCapsuleDot = 8;     // the live dot before a running job's t
 QFont jobCapsuleFont() { return Fonts::figtree(14, QFont::DemiBold); }
 
 // The capsule's text: drawn white, elided to the width it is given.
-class IndicatorText final : public PlainPress, public PaintedTexts {
+class IndicatorText final : public PlainPress {
 public:
     explicit IndicatorText(QWidget* parent) : PlainPress(parent) {}
     void setText(const QString& text, bool live)
@@ -33,11 +32,6 @@ public:
         setAccessibleName(text);
         updateToolTip();
         update();
-    }
-
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{textBox().toRect(), m_text, jobCapsuleFont(), false, toolTip().contains(m_text)}};
     }
 
 protected:

@@ -214,8 +214,3 @@ QRect RecordingIndicator::labelRect() const
 {
     return QRect(30, 0, std::max(0, width() - 36), height());
 }
-
-QList<PaintedText> RecordingIndicator::paintedTexts() const
-{
-    return {{labelRect(), QStringLiteral("Recording"), Fonts::figtree(13, QFont::DemiBold), false, false}};
-}

@@ -1,5 +1,4 @@
 #pragma once
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QIcon>
@@ -76,12 +75,11 @@ private:
 
 // Where the desktop has no tray: a small indicator in the main window's corner, present while a capture is active,
 // that opens the same menu.
-class RecordingIndicator : public PlainPress, public PaintedTexts {
+class RecordingIndicator : public PlainPress {
     Q_OBJECT
 public:
     RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host);
     bool isPresent() const { return m_present; }
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

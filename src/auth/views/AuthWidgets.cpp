@@ -305,15 +305,6 @@ QFont PrimaryButton::titleFont()
     return font;
 }
 
-QList<PaintedText> PrimaryButton::paintedTexts() const
-{
-    // The title is centred clear of the rounded ends, after the spinner while busy.
-    const qreal spinner = m_busy ? pt(kSpinnerSize) + pt(8) : 0;
-    const qreal inset = AuthStyle::kButtonRadius;
-    const QRectF room(inset + spinner, 0, std::max<qreal>(0, width() - 2 * inset - spinner), height());
-    return {{room.toRect(), m_title, titleFont(), false, false}};
-}
-
 void PrimaryButton::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);

@@ -101,7 +101,7 @@ private:
 
 // The full-width dark button that submits a screen, with a busy spinner. It is the window's default action while
 // `scope` shows: Return clicks it, and neither works while it is busy or not enabled.
-class PrimaryButton : public PlainPress, public PaintedTexts {
+class PrimaryButton : public PlainPress {
     Q_OBJECT
 public:
     explicit PrimaryButton(const QString& title, QWidget* parent = nullptr);
@@ -111,7 +111,6 @@ public:
     bool isAllowed() const { return m_allowed; }
     void makeDefault(QWidget* scope);
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

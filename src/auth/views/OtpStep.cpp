@@ -72,15 +72,6 @@ QRectF OtpBoxes::boxRect(int box) const
     return QRectF(box * (boxWidth + gap), 0, boxWidth, height());
 }
 
-QList<PaintedText> OtpBoxes::paintedTexts() const
-{
-    const QList<QStringView> list = Graphemes::split(m_entry->text());
-    QList<PaintedText> texts;
-    for (int i = 0; i < kDigits && i < list.size(); ++i)
-        texts.append({boxRect(i).toRect() & rect(), list.at(i).toString(), Fonts::figtree(20), false, false});
-    return texts;
-}
-
 void OtpBoxes::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -8,7 +8,7 @@ class AuthService;
 class KitText;
 
 // The six boxes that show a code typed into a hidden entry; a click anywhere on them focuses the entry.
-class OtpBoxes : public QWidget, public PaintedTexts {
+class OtpBoxes : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDigits = 6;
@@ -18,7 +18,6 @@ public:
     int activeBox() const;
     QString character(int box) const;
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -35,7 +35,7 @@ constexpr qreal kHeadTop = 12;
 constexpr qreal kHeadBottom = 4;
 
 // The date tile: day over month, or a calendar icon when the meeting has no readable date; ink for the next meeting.
-class DateTile : public RoundedBlock, public PaintedTexts {
+class DateTile : public RoundedBlock {
 public:
     DateTile(const std::optional<QDateTime>& at, bool next, const QTimeZone& zone, QWidget* parent)
         : RoundedBlock(next ? Palette::ink : Palette::white, next ? Palette::ink : Palette::line, kTileRadius, parent)
@@ -47,8 +47,6 @@ public:
         setFixedSize(int(pt(kTileWidth)), int(pt(kTileHeight)));
         setAccessibleName(at ? formatDisplayDate(*at, QStringLiteral("d MMM"), zone) : QStringLiteral("No date"));
     }
-
-    QList<PaintedText> paintedTexts() const override { return lines(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override

@@ -97,14 +97,6 @@ QRectF CompanyTabButton::badgeRect() const
                   pt(kBadgeSide));
 }
 
-QList<PaintedText> CompanyTabButton::paintedTexts() const
-{
-    QList<PaintedText> texts{{labelRect().toAlignedRect(), m_label, labelFont()}};
-    if (m_count > 0)
-        texts.append({badgeRect().toAlignedRect(), QString::number(m_count), badgeFont()});
-    return texts;
-}
-
 void CompanyTabButton::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);

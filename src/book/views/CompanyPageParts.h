@@ -1,6 +1,5 @@
 #pragma once
 #include "ui/FormMenu.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 #include "ui/PmButton.h"
 
@@ -15,7 +14,7 @@
 PmButton* registryRefreshButton(const QString& registry, QWidget* parent = nullptr);
 
 // One tab of the page's tab row: its label, an optional count badge (amber for drafts) and the chosen bar.
-class CompanyTabButton : public PlainPress, public PaintedTexts {
+class CompanyTabButton : public PlainPress {
     Q_OBJECT
 public:
     CompanyTabButton(const QString& id, const QString& label, int count, bool amber, bool chosen,
@@ -27,7 +26,6 @@ public:
     void setCount(int count);
     void setChosen(bool chosen);
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

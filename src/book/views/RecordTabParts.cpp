@@ -60,11 +60,6 @@ QRectF BarAddButton::titleRect() const
     return QRectF(left + pt(kTpAddIcon) + pt(kTpAddGap), 0, textWidth, height());
 }
 
-QList<PaintedText> BarAddButton::paintedTexts() const
-{
-    return {{titleRect().toAlignedRect(), m_title, tpAddFont()}};
-}
-
 void BarAddButton::paintContent(QPainter& painter)
 {
     const QRectF title = titleRect();
@@ -112,11 +107,6 @@ QRectF DisclosureHeader::titleRect() const
 {
     const qreal left = pt(kTpDisclosureSide) + pt(kTpChevron) + pt(kTpDisclosureGap);
     return QRectF(left, 0, std::max<qreal>(0, width() - left), height());
-}
-
-QList<PaintedText> DisclosureHeader::paintedTexts() const
-{
-    return {{titleRect().toAlignedRect(), m_title, Fonts::figtree(kTpDisclosureSize, QFont::Medium)}};
 }
 
 void DisclosureHeader::paintContent(QPainter& painter)

@@ -1,7 +1,6 @@
 #pragma once
 #include "book/views/CompanyTabContext.h"
 #include "platform/LatestAction.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QHash>
@@ -37,13 +36,12 @@ private:
 };
 
 // "+ Add" at the end of a card's title bar: the plus and the title in muted, 32 high.
-class BarAddButton : public PlainPress, public PaintedTexts {
+class BarAddButton : public PlainPress {
     Q_OBJECT
 public:
     explicit BarAddButton(const QString& title, QWidget* parent = nullptr);
     QString title() const { return m_title; }
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -54,7 +52,7 @@ private:
 };
 
 // A header that opens and closes the list under it: the chevron (down while open) and its title.
-class DisclosureHeader : public PlainPress, public PaintedTexts {
+class DisclosureHeader : public PlainPress {
     Q_OBJECT
 public:
     explicit DisclosureHeader(const QString& title, bool open, QWidget* parent = nullptr);
@@ -63,7 +61,6 @@ public:
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

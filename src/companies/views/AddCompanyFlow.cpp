@@ -15,7 +15,6 @@
 #include "ui/FormMenu.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/PmButton.h"
@@ -59,7 +58,7 @@ QList<PmCountrySelect::Jurisdiction> countryEntries(const PelmarJurisdictions& s
 }
 
 // The find step's search button: a spinner while busy, else the search icon, and "Find" or "Search".
-class SearchButton : public PlainPress, public PaintedTexts {
+class SearchButton : public PlainPress {
 public:
     explicit SearchButton(QWidget* parent) : PlainPress(parent) { setFixedHeight(int(pt(48))); }
     void set(const QString& title, bool busy)
@@ -70,8 +69,6 @@ public:
         setFixedWidth(int(pt(20) * 2 + pt(16) + pt(7) + QFontMetricsF(titleFont()).horizontalAdvance(title) + 2));
         update();
     }
-
-    QList<PaintedText> paintedTexts() const override { return {{titleRect().toAlignedRect(), m_title, titleFont()}}; }
 
 protected:
     void paintContent(QPainter& painter) override

@@ -14,7 +14,6 @@
 #include "ui/FormMenu.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
@@ -41,7 +40,7 @@ constexpr qreal kDeskCompaniesListSide = 40;
 constexpr qreal kMaxColumn = 960;
 
 // A filter tab: a capsule with an optional dot, the label and the count.
-class FilterTab : public PlainPress, public PaintedTexts {
+class FilterTab : public PlainPress {
 public:
     FilterTab(QString key, QString label, int count, std::optional<QColor> dot, QWidget* parent)
         : PlainPress(parent), m_key(std::move(key)), m_label(std::move(label)), m_count(count), m_dot(dot)
@@ -59,12 +58,6 @@ public:
     bool isSelected() const { return m_selected; }
     const QString& key() const { return m_key; }
     int count() const { return m_count; }
-
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{labelRect().toAlignedRect(), m_label, labelFont()},
-                {badgeRect().toAlignedRect(), QString::number(m_count), countFont()}};
-    }
 
 protected:
     void paintContent(QPainter& painter) override

@@ -14,7 +14,6 @@
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/QuietControls.h"
@@ -42,7 +41,7 @@ QFont tracked(qreal size, QFont::Weight weight, qreal tracking)
 }
 
 // "Choose a file": upload icon and text in ink on a white rounded face.
-class ChooseButton : public PlainPress, public PaintedTexts {
+class ChooseButton : public PlainPress {
 public:
     explicit ChooseButton(QWidget* parent) : PlainPress(parent)
     {
@@ -52,10 +51,6 @@ public:
         setFixedSize(int(std::ceil(pt(20) + pt(16) + pt(8) + text + pt(20))), int(pt(46)));
     }
     inline static const QString kText = QStringLiteral("Choose a file");
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{textRect().toAlignedRect(), kText, Fonts::figtree(15, QFont::DemiBold), false, false}};
-    }
 
 protected:
     QRectF textRect() const
@@ -180,7 +175,7 @@ private:
 };
 
 // "Record a meeting" and "Join an online meeting".
-class CaptureCard : public PlainPress, public PaintedTexts {
+class CaptureCard : public PlainPress {
 public:
     CaptureCard(DSIconName icon, QColor tint, bool highlighted, QString title, QString subtitle, QWidget* parent)
         : PlainPress(parent)
@@ -202,12 +197,6 @@ public:
         const qreal words = std::max(QFontMetricsF(Fonts::figtree(17, QFont::DemiBold)).horizontalAdvance(m_title),
                                      QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(m_subtitle));
         return int(std::ceil(pt(16) + pt(44) + pt(14) + words + pt(14) + pt(18) + pt(16)));
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        const Lines lines = laid();
-        return {{lines.title.toAlignedRect(), m_title, titleFont(), false, toolTip().contains(m_title)},
-                {lines.subtitle.toAlignedRect(), m_subtitle, subFont(), false, toolTip().contains(m_subtitle)}};
     }
 
 protected:

@@ -29,7 +29,7 @@ constexpr qreal kDeleteHeight = 40;
 constexpr qreal kBusyOpacity = 0.6;
 
 // The red "Delete" button of the dialog.
-class DangerButton : public PlainPress, public PaintedTexts {
+class DangerButton : public PlainPress {
 public:
     explicit DangerButton(QWidget* parent) : PlainPress(parent)
     {
@@ -47,12 +47,6 @@ public:
         update();
     }
     QString title() const { return m_title; }
-    QList<PaintedText> paintedTexts() const override
-    {
-        const qreal w = QFontMetricsF(Fonts::figtree(15, QFont::DemiBold)).horizontalAdvance(m_title);
-        return {{QRectF((width() - w) / 2, 0, w, height()).toAlignedRect().intersected(rect()), m_title,
-                 Fonts::figtree(15, QFont::DemiBold), false, false}};
-    }
 
 protected:
     void paintContent(QPainter& painter) override
@@ -92,12 +86,6 @@ HistoryMenuItem::HistoryMenuItem(const QString& title, bool danger, QWidget* par
     setAccessibleRole(QAccessible::MenuItem);
     setFixedHeight(int(pt(kHeight)));
     connect(this, &PlainPress::hoveredChanged, this, [this] { update(); });
-}
-
-QList<PaintedText> HistoryMenuItem::paintedTexts() const
-{
-    return {{QRectF(rect()).adjusted(pt(kItemSide), 0, -pt(kItemSide), 0).toAlignedRect(), m_title,
-             Fonts::figtree(14, QFont::Medium), false, false}};
 }
 
 void HistoryMenuItem::paintContent(QPainter& painter)

@@ -2,7 +2,6 @@
 #include "library/HistoryRow.h"
 #include "platform/LatestAction.h"
 #include "ui/DSDialog.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QCoro/QCoroTask>
@@ -15,14 +14,13 @@ class KitText;
 class LineButton;
 
 // One entry of a history row's menu: its title in ink (or red for a destructive one), on `canvas` while hovered.
-class HistoryMenuItem : public PlainPress, public PaintedTexts {
+class HistoryMenuItem : public PlainPress {
     Q_OBJECT
 public:
     static constexpr qreal kHeight = 40;
     HistoryMenuItem(const QString& title, bool danger, QWidget* parent = nullptr);
     QString title() const { return m_title; }
     bool isDanger() const { return m_danger; }
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

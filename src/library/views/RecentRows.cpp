@@ -197,11 +197,6 @@ QStringList headingCells()
 }
 } // namespace
 
-QList<PaintedText> DeskRecentHeading::paintedTexts() const
-{
-    return DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), headingCells(), true), QString());
-}
-
 void DeskRecentHeading::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -452,15 +447,6 @@ QRectF notSavedChip(const QRectF& row, int dismissWidth)
 }
 } // namespace
 
-QList<PaintedText> DeskUnsavedRow::paintedTexts() const
-{
-    QList<PaintedText> texts
-        = DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), m_cells, false), toolTip());
-    texts.append(
-        {notSavedChip(QRectF(rect()), m_dismiss->width()).toAlignedRect(), kNotSaved, readyFont(), false, false});
-    return texts;
-}
-
 QSize DeskUnsavedRow::sizeHint() const
 {
     return QSize(600, int(rowHeight()));
@@ -526,15 +512,6 @@ QRectF DeskJobRow::stageRect() const
     const qreal textWidth
         = QFontMetricsF(readyFont()).horizontalAdvance(home::jobStage(m_session.snapshot().state).text) + 1;
     return QRectF(c.status.right() - textWidth, c.status.top(), textWidth, c.status.height());
-}
-
-QList<PaintedText> DeskJobRow::paintedTexts() const
-{
-    QList<PaintedText> texts
-        = DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), cells(), false), toolTip());
-    if (m_session.snapshot().state.kind != NativeTranscriptionState::Kind::Failed)
-        texts.append({stageRect().toAlignedRect(), stageText(), readyFont(), false, false});
-    return texts;
 }
 
 void DeskJobRow::sync()

@@ -55,11 +55,10 @@ struct DeskRecentGrid {
 };
 
 // The Recent table's heading row: "Meeting", "Date", "Length", "Status" on `canvas`.
-class DeskRecentHeading : public QWidget, public PaintedTexts {
+class DeskRecentHeading : public QWidget {
     Q_OBJECT
 public:
     explicit DeskRecentHeading(QWidget* parent = nullptr);
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,7 +96,7 @@ private:
 
 // A finished file transcription not saved yet, kept until it is saved or dismissed: "Not saved" with a dismiss
 // control in the status column; pressing the row opens its result.
-class DeskUnsavedRow : public QWidget, public PaintedTexts {
+class DeskUnsavedRow : public QWidget {
     Q_OBJECT
 public:
     DeskUnsavedRow(NativeTranscriptionResult result, const Clock& clock, QWidget* parent = nullptr);
@@ -108,7 +107,6 @@ public:
     PlainPress* openButton() const { return m_open; }
     PlainPress* dismissButton() const { return m_dismiss; }
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 Q_SIGNALS:
     void openRequested();
@@ -127,7 +125,7 @@ private:
 
 // The file transcription that is running or has failed: a progress bar with its stage, or "Failed · dismiss". A
 // press on the row opens the progress page; the dismiss button cancels the job.
-class DeskJobRow : public QWidget, public PaintedTexts {
+class DeskJobRow : public QWidget {
     Q_OBJECT
 public:
     DeskJobRow(ProductionTranscriptionSession& session, DeskNavigator& model, QWidget* parent = nullptr);
@@ -135,7 +133,6 @@ public:
     QString stageText() const;
     PlainPress* dismissButton() const { return m_dismiss; }
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -74,7 +74,7 @@ QHash<QString, QColor> speakerColours(const QStringList& names)
 }
 
 // One speaker chip: a dot in their colour, the name and the speaking time on a light capsule.
-class SpeakerChip : public QWidget, public PaintedTexts {
+class SpeakerChip : public QWidget {
 public:
     SpeakerChip(const QColor& dot, const QString& name, const QString& time, QWidget* parent = nullptr)
         : QWidget(parent), m_dot(dot), m_name(name), m_time(time)
@@ -91,14 +91,6 @@ public:
         if (!m_time.isEmpty())
             width += pt(8) + QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(m_time);
         return QSize(qCeil(width), qRound(pt(kTranscriptTabChipHeight)));
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        const Laid laid = laidOut();
-        QList<PaintedText> texts{{laid.name.toAlignedRect(), m_name, nameFont(), false, false}};
-        if (!m_time.isEmpty())
-            texts.append({laid.time.toAlignedRect(), m_time, timeFont(), false, false});
-        return texts;
     }
 
 protected:

@@ -9,7 +9,6 @@
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
 #include "ui/SymbolBlock.h"
@@ -75,7 +74,7 @@ ButtonLook lookFor(OneDriveButton::State state)
 }
 
 // A text button of the card's footer: a plain link, or the bordered stop button.
-class CardLink : public PlainPress, public PaintedTexts {
+class CardLink : public PlainPress {
 public:
     CardLink(const QString& title, const QColor& color, bool boxed, QWidget* parent)
         : PlainPress(parent), m_title(title), m_color(color), m_boxed(boxed)
@@ -88,11 +87,6 @@ public:
     {
         const QFontMetricsF metrics(Fonts::figtree(14, QFont::DemiBold));
         return QSize(qCeil(metrics.horizontalAdvance(m_title) + (m_boxed ? 2 * pt(12) : 0)), qRound(pt(34)));
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        const int pad = m_boxed ? int(pt(12)) : 0;
-        return {{rect().adjusted(pad, 0, -pad, 0), m_title, Fonts::figtree(14, QFont::DemiBold), false, false}};
     }
 
 protected:
@@ -251,12 +245,6 @@ QRectF OneDriveButton::titleRect() const
 {
     const qreal x = pt(kButtonPadding) + pt(kButtonIcon) + pt(kButtonGap);
     return QRectF(x, 0, width() - x, height());
-}
-
-QList<PaintedText> OneDriveButton::paintedTexts() const
-{
-    return {
-        {titleRect().toAlignedRect() & rect(), lookFor(m_state).title, Fonts::figtree(kButtonText, QFont::DemiBold)}};
 }
 
 void OneDriveButton::paintContent(QPainter& painter)

@@ -1,7 +1,6 @@
 #pragma once
 #include "onedrive/OneDrive.h"
 #include "platform/LatestAction.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QCoro/QCoroTask>
@@ -56,7 +55,7 @@ struct OneDriveFacts {
 
 // The header button: connecting, not updated, connected, not connected, save to OneDrive (and, before anything
 // opens, not configured). Its action connects, toggles the card or cancels a sign-in in progress.
-class OneDriveButton : public PlainPress, public PaintedTexts {
+class OneDriveButton : public PlainPress {
     Q_OBJECT
 public:
     enum class State { loading, notConfigured, connecting, notUpdated, connected, notConnected, saveTo };
@@ -69,7 +68,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

@@ -12,7 +12,6 @@
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
@@ -47,7 +46,7 @@ protected:
 };
 
 // An access choice: selected in the accent's soft fill with its border.
-class ColRoleChip : public PlainPress, public PaintedTexts {
+class ColRoleChip : public PlainPress {
 public:
     ColRoleChip(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
     {
@@ -61,11 +60,6 @@ public:
     {
         if (setIfChanged(m_selected, selected))
             update();
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{rect().adjusted(int(pt(kColChipPadX)), 0, -int(pt(kColChipPadX)), 0), m_title,
-                 Fonts::figtree(14, QFont::DemiBold), false, false}};
     }
 
 protected:
@@ -90,7 +84,7 @@ private:
 };
 
 // The link on one line, shortened in the middle when it does not fit.
-class ColLinkText : public QWidget, public PaintedTexts {
+class ColLinkText : public QWidget {
 public:
     explicit ColLinkText(QWidget* parent) : QWidget(parent)
     {
@@ -105,10 +99,6 @@ public:
         update();
     }
     QSize minimumSizeHint() const override { return QSize(0, height()); }
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{rect(), m_text, Fonts::figtree(13), false, toolTip().contains(m_text)}};
-    }
 
 protected:
     // Shortened, the whole link is in the tooltip.

@@ -134,19 +134,6 @@ void ProfileRow::resizeEvent(QResizeEvent* event)
     updateToolTip();
 }
 
-QList<PaintedText> ProfileRow::paintedTexts() const
-{
-    const Laid laid = laidOut();
-    QList<PaintedText> texts{
-        {laid.label.toAlignedRect(), m_label, Fonts::figtree(16), false, toolTip().contains(m_label)}};
-    if (m_sub)
-        texts.append(
-            {laid.sub.toAlignedRect(), *m_sub, Fonts::figtree(13, QFont::DemiBold), false, toolTip().contains(*m_sub)});
-    if (m_value)
-        texts.append({laid.value.toAlignedRect(), *m_value, Fonts::figtree(14, QFont::DemiBold), false, false});
-    return texts;
-}
-
 void ProfileRow::paintContent(QPainter& painter)
 {
     const QRectF frame = rect();

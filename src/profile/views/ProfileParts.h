@@ -1,6 +1,5 @@
 #pragma once
 #include "ui/Card.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QColor>
@@ -16,7 +15,7 @@ class TextLink;
 // The pieces the profile page and its sub-pages are made of.
 
 // A settings row: a coloured tile with a line picture, a title, an optional second line and value, and a chevron.
-class ProfileRow : public PlainPress, public PaintedTexts {
+class ProfileRow : public PlainPress {
     Q_OBJECT
 public:
     enum class Icon { Building, File, Calendar, Team, Bell, Lock, Gear, Help, Org };
@@ -33,7 +32,6 @@ public:
     QSize sizeHint() const override;
     // The width the label and its line below get, between the tile and the value or chevron.
     qreal textRoom() const;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

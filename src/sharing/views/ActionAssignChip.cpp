@@ -5,7 +5,6 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
@@ -29,7 +28,7 @@ struct ChipLook {
 };
 
 // One line of Figtree 12 semibold on a 24-point capsule, 10 points each side.
-class Capsule : public PlainPress, public PaintedTexts {
+class Capsule : public PlainPress {
 public:
     explicit Capsule(QWidget* parent) : PlainPress(parent) { setFixedSize(sizeHint()); }
     void setShown(QString text, ChipLook look)
@@ -45,11 +44,6 @@ public:
             return {0, qRound(pt(24))};
         const QFontMetricsF metrics(Fonts::figtree(12, QFont::DemiBold));
         return QSize(qCeil(metrics.horizontalAdvance(m_text) + pt(20)), qRound(pt(24)));
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{QRectF(rect()).adjusted(pt(10), 0, -pt(10), 0).toAlignedRect(), m_text,
-                 Fonts::figtree(12, QFont::DemiBold), false, false}};
     }
 
 protected:
@@ -81,7 +75,7 @@ private:
 };
 
 // A picker row: initials in a small cobalt circle, the name, and a tick for the assignee.
-class PickerRow : public PlainPress, public PaintedTexts {
+class PickerRow : public PlainPress {
 public:
     PickerRow(QString name, bool ticked, QWidget* parent) : PlainPress(parent), m_name(std::move(name)), m_ticked(ticked)
     {
@@ -92,11 +86,6 @@ public:
     QSize sizeHint() const override { return QSize(qRound(pt(248)), qRound(pt(40))); }
     const QString& name() const { return m_name; }
     bool ticked() const { return m_ticked; }
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{labelRect().toAlignedRect(), m_name, Fonts::figtree(14, QFont::Medium), false,
-                 toolTip().contains(m_name)}};
-    }
 
 protected:
     QRectF circleRect() const

@@ -10,7 +10,6 @@
 #include "team/TeamText.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/QuietControls.h"
@@ -184,32 +183,13 @@ SharedRowLaid sharedRowLaid(const QRectF& row, const QString& chipText)
     return laid;
 }
 
-class SharedRowDelegate : public QStyledItemDelegate, public PaintedRows {
+class SharedRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         return QSize(option.rect.width(), sharedRowHeight());
-    }
-
-    QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override
-    {
-        const QString chipText = index.data(SharedMeetingsList::ChipRole).toString();
-        const SharedRowLaid laid = sharedRowLaid(QRectF(itemRect), chipText);
-        const QString tip = index.data(Qt::ToolTipRole).toString();
-        const auto text = [&tip](const QRectF& room, const QString& words, const QFont& font) {
-            return PaintedText{room.toAlignedRect(), words, font, false, tip.contains(words)};
-        };
-        QList<PaintedText> texts{
-            text(laid.titleLine, index.data().toString(), sharedTitleFont()),
-            text(laid.sharer, index.data(SharedMeetingsList::SharerRole).toString(), sharedLineFont())};
-        for (const auto& [rect, role] : {std::pair{laid.cells.day, int(SharedMeetingsList::DayRole)},
-                                         std::pair{laid.cells.duration, int(SharedMeetingsList::DurationRole)}})
-            if (rect.width() > 0)
-                texts.append(text(rect, index.data(role).toString(), sharedCellFont()));
-        texts.append({laid.cells.chip.toAlignedRect(), chipText, sharedChipFont(), false, false});
-        return texts;
     }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -15,7 +15,6 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/PopupPlace.h"
@@ -147,7 +146,7 @@ private:
 };
 
 // A tab's label with the bar under the chosen one.
-class TeamPageTabButton : public PlainPress, public PaintedTexts {
+class TeamPageTabButton : public PlainPress {
 public:
     TeamPageTabButton(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
     {
@@ -167,7 +166,6 @@ public:
         const QFontMetricsF metrics(font());
         return QSize(int(std::ceil(metrics.horizontalAdvance(m_title))), int(std::ceil(metrics.height() + pt(20))));
     }
-    QList<PaintedText> paintedTexts() const override { return {{rect(), m_title, font(), false, false}}; }
 
 protected:
     QFont font() const { return Fonts::figtree(15, m_chosen ? QFont::DemiBold : QFont::Medium); }
@@ -259,7 +257,7 @@ protected:
 };
 
 // The access choice of the invite box.
-class TeamPageAccessFace : public PlainPress, public PaintedTexts {
+class TeamPageAccessFace : public PlainPress {
 public:
     explicit TeamPageAccessFace(QWidget* parent) : PlainPress(parent) { setFixedHeight(int(pt(40))); }
     void setText(const QString& text)
@@ -273,12 +271,6 @@ public:
     {
         const QFontMetricsF metrics(Fonts::figtree(15));
         return QSize(int(std::ceil(pt(12) + metrics.horizontalAdvance(m_text) + pt(8) + pt(14) + pt(12))), int(pt(40)));
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        // The text runs up to the chevron.
-        return {{QRectF(pt(12), 0, width() - pt(12) - pt(8) - pt(14) - pt(12), height()).toAlignedRect(), m_text,
-                 Fonts::figtree(15), false, false}};
     }
 
 protected:
@@ -298,18 +290,13 @@ private:
 };
 
 // "Send invite": white on cobalt, its label at half strength while the address is not usable.
-class TeamPageSendButton : public PlainPress, public PaintedTexts {
+class TeamPageSendButton : public PlainPress {
 public:
     explicit TeamPageSendButton(QWidget* parent) : PlainPress(parent)
     {
         setAccessibleName(QStringLiteral("Send invite"));
         const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
         setFixedSize(int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Send invite")) + pt(32))), int(pt(40)));
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{QRectF(rect()).adjusted(pt(16), 0, -pt(16), 0).toAlignedRect(), QStringLiteral("Send invite"),
-                 Fonts::figtree(15, QFont::DemiBold), false, false}};
     }
 
 protected:

@@ -102,29 +102,6 @@ QSize TeamStatTile::sizeHint() const
     return QSize(int(pt(160)), int(std::ceil(h)));
 }
 
-QList<PaintedText> TeamStatTile::paintedTexts() const
-{
-    const QFont valueFont = Fonts::figtreeTabular(kActTileValuePt, QFont::Bold);
-    const QFontMetricsF valueMetrics(valueFont);
-    const QFont changeFont = Fonts::figtree(kActTileChangePt, QFont::DemiBold);
-    const QFont labelFont = Fonts::figtree(kActTileLabelPt);
-    const qreal left = pt(kActTilePadX);
-    const qreal right = width() - pt(kActTilePadX);
-    const qreal value = valueMetrics.horizontalAdvance(m_value);
-    QList<PaintedText> texts{{QRectF(left, pt(kActTilePadY), value, valueMetrics.height()).toAlignedRect(), m_value,
-                              valueFont, false, false}};
-    if (!m_change.text.isEmpty()) {
-        const qreal x = left + value + pt(8);
-        texts.append({QRectF(x, pt(kActTilePadY), std::max<qreal>(right - x, 0), valueMetrics.height()).toAlignedRect(),
-                      m_change.text, changeFont, false, false});
-    }
-    texts.append({QRectF(left, pt(kActTilePadY) + valueMetrics.height() + pt(2), std::max<qreal>(right - left, 0),
-                         QFontMetricsF(labelFont).height())
-                      .toAlignedRect(),
-                  m_label, labelFont, false, false});
-    return texts;
-}
-
 void TeamStatTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

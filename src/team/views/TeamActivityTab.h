@@ -1,7 +1,6 @@
 #pragma once
 #include "team/TeamGeometry.h"
 #include "team/TeamRecords.h"
-#include "ui/PaintedTexts.h"
 
 #include <QWidget>
 
@@ -13,7 +12,7 @@ class Segmented;
 class TeamActivityModel;
 
 // One count of the period beside its change from the period before.
-class TeamStatTile : public QWidget, public PaintedTexts {
+class TeamStatTile : public QWidget {
     Q_OBJECT
 public:
     TeamStatTile(const QString& label, team::CountForm form, QWidget* parent = nullptr);
@@ -21,7 +20,6 @@ public:
     QString valueText() const { return m_value; }
     team::Change change() const { return m_change; }
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -124,17 +124,6 @@ TeamLabel::Laid TeamLabel::laid() const
     return laid;
 }
 
-QList<PaintedText> TeamLabel::paintedTexts() const
-{
-    if (m_face == Face::Empty)
-        return {};
-    const Laid words = laid();
-    QList<PaintedText> texts{{words.name.toRect(), m_title, words.nameFont, false, toolTip().contains(m_title)}};
-    if (!m_subtitle.isEmpty())
-        texts.append({words.role.toRect(), m_subtitle, words.roleFont, false, false});
-    return texts;
-}
-
 void TeamLabel::paintTeam(QPainter& painter)
 {
     const QRectF tile(pt(kLabelPadX), (height() - pt(kLabelTile)) / 2, pt(kLabelTile), pt(kLabelTile));

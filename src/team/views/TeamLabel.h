@@ -1,13 +1,11 @@
 #pragma once
 #include <QWidget>
 
-#include "ui/PaintedTexts.h"
-
 class DeskTeam;
 
 // The head of the sidebar: the user's team (its tile and name, "Team member" below for a member), the product's
 // mark and name once it is known that the user has no team, and nothing while the first refresh is out.
-class TeamLabel : public QWidget, public PaintedTexts {
+class TeamLabel : public QWidget {
     Q_OBJECT
 public:
     enum class Face { Empty, Brand, Team };
@@ -24,7 +22,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

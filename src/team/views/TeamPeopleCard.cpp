@@ -702,44 +702,6 @@ void TeamPeopleCard::paintEvent(QPaintEvent* event)
     }
 }
 
-QList<PaintedText> TeamPeopleCard::paintedTexts() const
-{
-    QList<PaintedText> texts;
-    const auto text = [&texts](const QRectF& room, const QString& words, const QFont& font) {
-        texts.append({room.toAlignedRect(), words, font, false, false});
-    };
-    const QFont nameFont = Fonts::figtree(15, QFont::DemiBold);
-    const QFont lineFont = Fonts::figtree(12);
-    const QFont linkFont = Fonts::figtree(kPeopleLinkPt, QFont::DemiBold);
-    const qreal nameHeight = QFontMetricsF(nameFont).height();
-    const qreal lineHeight = QFontMetricsF(lineFont).height();
-    for (int index = 0; index < memberCount(); ++index) {
-        const TeamMember& member = m_model.people()->members.at(index);
-        const QRectF room = textRect(index);
-        const qreal you
-            = member.you ? QFontMetricsF(Fonts::figtree(15)).horizontalAdvance(QStringLiteral(" (you)")) : 0;
-        text(QRectF(room.left(), room.top(), std::max<qreal>(0, room.width() - you), nameHeight), displayName(member),
-             nameFont);
-        text(QRectF(room.left(), room.top() + nameHeight + pt(1), room.width(), lineHeight), secondLine(member),
-             lineFont);
-        const qint64 meetings = member.meetings.value_or(0);
-        const QRectF count = countRect(index);
-        const qreal left = count.left() + TeamParts::sparkWidth(meetings) + pt(8);
-        // Drawn from its spark with nothing to stop it but the card's edge.
-        const qreal right = std::min<qreal>(count.right(), width());
-        text(QRectF(left, count.top(), std::max<qreal>(0, right - left), count.height()), countText(meetings),
-             Fonts::figtree(13));
-    }
-    for (int index = 0; index < inviteCount(); ++index) {
-        const QRectF room = textRect(memberCount() + index);
-        text(QRectF(room.left(), room.top(), room.width(), nameHeight), m_model.people()->invites.at(index).email,
-             nameFont);
-        text(resendRect(index), QStringLiteral("Resend"), linkFont);
-        text(cancelRect(index), QStringLiteral("Cancel"), linkFont);
-    }
-    return texts;
-}
-
 void TeamPeopleCard::paintMember(QPainter& painter, int index)
 {
     const TeamMember& member = m_model.people()->members.at(index);

@@ -1,6 +1,5 @@
 #pragma once
 #include "team/TeamRecords.h"
-#include "ui/PaintedTexts.h"
 
 #include <QHash>
 #include <QList>
@@ -19,7 +18,7 @@ class TeamPageModel;
 // one menu button follows the row whose menu is asked for. Where the Person column would be narrower than
 // kLeastNameWidth, the access and count cells go under the name and each row grows to kStackedRowHeight. Readers
 // meet the table through its own accessible interface: one row per member or invitation, each with its cells.
-class TeamPeopleCard : public QWidget, public PaintedTexts {
+class TeamPeopleCard : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal kHeaderHeight = 36;
@@ -62,8 +61,6 @@ public:
     QRectF resendRect(int inviteIndex) const;
     QRectF cancelRect(int inviteIndex) const;
     bool hasMenu(int memberIndex) const;
-    // Each row's name, second line, count and invitation links, in the room they are painted in.
-    QList<PaintedText> paintedTexts() const override;
 
     // Opens the menu of a member (closing any other); the menu button itself.
     void openMenu(int memberIndex);

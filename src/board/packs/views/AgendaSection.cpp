@@ -13,7 +13,6 @@
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
@@ -56,7 +55,7 @@ TextChip* agendaPurposeChip(const std::optional<QString>& purpose, QWidget* pare
 }
 
 // "Add paper" under an item: the upload icon and the words in cobalt.
-class AgendaAddPaperButton : public PlainPress, public PaintedTexts {
+class AgendaAddPaperButton : public PlainPress {
 public:
     explicit AgendaAddPaperButton(QWidget* parent) : PlainPress(parent)
     {
@@ -66,10 +65,6 @@ public:
     QSize sizeHint() const override
     {
         return QSize(int(kAddPaperText + QFontMetricsF(labelFont()).horizontalAdvance(label()) + 2), 22);
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{labelRect().toAlignedRect() & rect(), label(), labelFont()}};
     }
 
 protected:

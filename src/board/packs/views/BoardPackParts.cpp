@@ -68,11 +68,6 @@ QRectF CardHeadButton::titleRect() const
     return QRectF(left, 0, std::max<qreal>(0, width() - left - kPackHeadPadding), height());
 }
 
-QList<PaintedText> CardHeadButton::paintedTexts() const
-{
-    return {{titleRect().toAlignedRect() & rect(), m_title, packHeadFont()}};
-}
-
 void CardHeadButton::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -99,11 +94,6 @@ KindTile::KindTile(const QString& mime, QWidget* parent) : QWidget(parent)
     m_fill = paperKindColour(kind.kind);
     setAccessibleName(m_tag);
     setFixedSize(sizeHint());
-}
-
-QList<PaintedText> KindTile::paintedTexts() const
-{
-    return {{rect(), m_tag, packTileFont()}};
 }
 
 void KindTile::paintEvent(QPaintEvent*)

@@ -1,6 +1,5 @@
 #pragma once
 #include "ui/DSIcon.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/TextChip.h"
@@ -17,13 +16,12 @@ inline constexpr qreal kSideWidth = 380;  // the side column
 } // namespace BoardPackLook
 
 // The content of the small plain button at the head of a card: an icon and a title in `muted`.
-class CardHeadButton : public PlainPress, public PaintedTexts {
+class CardHeadButton : public PlainPress {
     Q_OBJECT
 public:
     CardHeadButton(DSIconName icon, const QString& title, QWidget* parent = nullptr);
     QString title() const { return m_title; }
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -39,13 +37,12 @@ private:
 TextChip::Look packChip(QColor ink = Palette::muted, QColor fill = Palette::fillSoft);
 
 // The kind tile of a paper: its tag in white on the kind's colour.
-class KindTile : public QWidget, public PaintedTexts {
+class KindTile : public QWidget {
     Q_OBJECT
 public:
     explicit KindTile(const QString& mime, QWidget* parent = nullptr);
     QString tag() const { return m_tag; }
     QSize sizeHint() const override { return {32, 38}; }
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,7 @@
 #include "book/JurisdictionRecords.h"
 #include "platform/Generation.h"
 #include "ui/FormSheet.h"
+#include "ui/PaintedTexts.h"
 
 #include <QHash>
 #include <QTimeZone>

@@ -7,7 +7,6 @@
 #include "ui/FormMenu.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
@@ -34,7 +33,7 @@ constexpr qreal kQuestionGap = 10;     // number, fields and remove button
 constexpr qreal kFieldGap = 8;         // between a question's fields
 
 // The anonymity switch: a ticked or empty box and what it means.
-class AnonymityToggle : public PlainPress, public PaintedTexts {
+class AnonymityToggle : public PlainPress {
 public:
     AnonymityToggle(bool on, QWidget* parent) : PlainPress(parent), m_on(on)
     {
@@ -53,11 +52,6 @@ public:
     {
         const QFontMetricsF metrics(Fonts::figtree(13));
         return QSize(int(pt(kTickSide) + pt(kTickGap) + metrics.horizontalAdvance(label()) + 2), int(pt(24)));
-    }
-
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{labelRect().toAlignedRect() & rect(), label(), Fonts::figtree(13)}};
     }
 
 protected:

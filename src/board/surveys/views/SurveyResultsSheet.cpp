@@ -157,16 +157,6 @@ SurveyRatingChart::Laid SurveyRatingChart::laid() const
     return laid;
 }
 
-QList<PaintedText> SurveyRatingChart::paintedTexts() const
-{
-    const Laid at = laid();
-    QList<PaintedText> texts{{at.average.toAlignedRect() & rect(), m_average, at.big},
-                             {at.outOf.toAlignedRect() & rect(), QStringLiteral("/5"), at.small}};
-    for (qsizetype i = 0; i < at.scores.size(); ++i)
-        texts.append({at.scores.at(i).toAlignedRect() & rect(), QString::number(i + 1), at.scoreFont});
-    return texts;
-}
-
 void SurveyRatingChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

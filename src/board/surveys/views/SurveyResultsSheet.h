@@ -2,7 +2,6 @@
 #include "book/records/SurveyRecords.h"
 #include "platform/LatestAction.h"
 #include "ui/FocusParking.h"
-#include "ui/PaintedTexts.h"
 
 #include <QWidget>
 #include <functional>
@@ -65,7 +64,7 @@ private:
 };
 
 // The rating chart of a question: the average out of 5 and a bar per score, drawn from the question's spread.
-class SurveyRatingChart : public QWidget, public PaintedTexts {
+class SurveyRatingChart : public QWidget {
     Q_OBJECT
 public:
     explicit SurveyRatingChart(const BoardSurveyResults::Question& question, QWidget* parent = nullptr);
@@ -73,8 +72,6 @@ public:
     // The five bars' heights in points, scores 1 to 5.
     const QList<qreal>& barHeights() const { return m_heights; }
     QSize sizeHint() const override;
-    // The average, its "/5" and the bars' scores.
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

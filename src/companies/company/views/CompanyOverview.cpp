@@ -18,7 +18,6 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
-#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
@@ -131,7 +130,7 @@ RoundedBlock::Look deadlineBadgeLook(const QString& level)
 }
 
 // The calendar badge of a deadline: month over day.
-class DeadlineBadge : public RoundedBlock, public PaintedTexts {
+class DeadlineBadge : public RoundedBlock {
 public:
     DeadlineBadge(const QString& dueDate, const QString& level, QWidget* parent = nullptr)
         : RoundedBlock(deadlineBadgeLook(level), parent)
@@ -149,11 +148,6 @@ public:
             m_dayColor = Palette::ink;
         }
         setFixedSize(int(pt(48)), int(pt(52)));
-    }
-
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{monthRect().toAlignedRect(), m_month, monthFont()}, {dayRect().toAlignedRect(), m_day, dayFont()}};
     }
 
 protected:

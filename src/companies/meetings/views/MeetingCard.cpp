@@ -35,7 +35,7 @@ constexpr qreal kMcSpacing = 14;
 constexpr qreal kMcLeastStep = 180; // a step's mark and words beside its buttons
 
 // The calendar badge: the month above the day, on a white tile.
-class DateBadge : public QWidget, public PaintedTexts {
+class DateBadge : public QWidget {
 public:
     DateBadge(const QString& date, QWidget* parent) : QWidget(parent)
     {
@@ -49,8 +49,6 @@ public:
         setAccessibleName(m_parts.second + QLatin1Char(' ') + m_parts.first);
         update();
     }
-
-    QList<PaintedText> paintedTexts() const override { return lines(); }
 
 protected:
     void paintEvent(QPaintEvent*) override

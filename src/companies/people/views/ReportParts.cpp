@@ -157,12 +157,6 @@ QRectF ReportTile::subtitleRect() const
                   QFontMetricsF(rpTileSubFont()).height());
 }
 
-QList<PaintedText> ReportTile::paintedTexts() const
-{
-    return {{titleRect().toAlignedRect(), m_title, rpTileTitleFont(), false, titleCut()},
-            {subtitleRect().toAlignedRect(), m_subtitle, rpTileSubFont(), false, subtitleCut()}};
-}
-
 ProposalRow::ProposalRow(const QString& initials, const QString& title, const QString& detail, bool ticked,
                          QWidget* parent)
     : PlainPress(parent)

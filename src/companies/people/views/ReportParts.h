@@ -10,7 +10,7 @@ class LatestAction;
 
 // Drawn from the reading's own state (a line too long for the tile is cut short, whole in its tooltip): while it runs,
 // a turning ring in place of the upload mark, and no press.
-class ReportTile : public PlainPress, public PaintedTexts {
+class ReportTile : public PlainPress {
     Q_OBJECT
 public:
     explicit ReportTile(const LatestAction& reading, QWidget* parent = nullptr);
@@ -20,7 +20,6 @@ public:
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
     QSize sizeHint() const override;
-    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
