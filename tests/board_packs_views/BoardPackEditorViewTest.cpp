@@ -59,6 +59,27 @@ private slots:
         QTest::newRow("published, portal on") << "published" << int(PortalState::On) << true << "Withdraw" << true << true
                                               << "" << all;
     }
+    // However narrow the page, the header's "more" menu shares its line with the button before it.
+    void theMenuNeverWrapsAlone()
+    {
+        ViewRig rig([](QJsonObject& pack) { pack.insert("status", "published"); }, PortalState::On);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->publishButton() && rig.view->papersReadyButton()->isVisible());
+        RowMenu* menu = rig.view->packMenu();
+        QVERIFY(menu);
+        bool wrapped = false;
+        for (int width = 1400; width >= 360; width -= 6) {
+            rig.view->resize(width, 800);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const auto middle
+                = [&](QWidget* widget) { return widget->mapTo(rig.view.get(), widget->rect().center()).y(); };
+            wrapped = wrapped || middle(rig.view->papersReadyButton()) != middle(menu);
+            QVERIFY2(std::abs(middle(rig.view->publishButton()) - middle(menu)) <= 1,
+                     qPrintable(QStringLiteral("at %1 the menu sits on a line of its own").arg(width)));
+        }
+        QVERIFY(wrapped);
+    }
+
     void header()
     {
         QFETCH(QString, status);

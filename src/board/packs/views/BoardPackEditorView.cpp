@@ -323,11 +323,19 @@ QWidget* BoardPackEditorView::packHeader(QWidget* parent)
             [this] { detached(this, m_editor->setPublished(true), "publish"); });
     m_menu = new RowMenu({}, actions);
     m_menu->setObjectName(QStringLiteral("packMenu"));
+    // The menu goes onto a further line with the publishing button, never alone.
+    auto* last = new QWidget(actions);
+    auto* lastRow = new QHBoxLayout(last);
+    lastRow->setContentsMargins(0, 0, 0, 0);
+    lastRow->setSpacing(10);
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_withdraw), static_cast<QWidget*>(m_publishDraft), static_cast<QWidget*>(m_menu)}) {
+        part->setParent(last);
+        lastRow->addWidget(part, 0, Qt::AlignVCenter);
+    }
     // Each part centred on the buttons' line.
     const int line = m_publishDraft->sizeHint().height();
-    for (QWidget* part :
-         {static_cast<QWidget*>(m_chip), static_cast<QWidget*>(m_papersReady), static_cast<QWidget*>(m_withdraw),
-          static_cast<QWidget*>(m_publishDraft), static_cast<QWidget*>(m_menu)})
+    for (QWidget* part : {static_cast<QWidget*>(m_chip), static_cast<QWidget*>(m_papersReady), last})
         flow->addWidget(new CentredPart(line, part, actions));
     new LeadTrailLayout(titleBlock, actions, kPackLeastTitle, 10, true, header);
     return header;
