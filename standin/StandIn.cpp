@@ -233,6 +233,19 @@ void StandIn::clearScripts()
     m_scripts.clear();
 }
 
+void StandIn::answerLate(const QByteArray& method, const QString& pattern, int ms, int times)
+{
+    script(
+        method, pattern,
+        [this, ms](const Request& request) {
+            for (const Route& r : std::as_const(m_routes))
+                if (r.method == request.method && matches(r.pattern, request.path()))
+                    return r.handler(request).after(ms);
+            return Reply::detail(404, QStringLiteral("Not Found")).after(ms);
+        },
+        times);
+}
+
 QList<Request> StandIn::requests(const QByteArray& method, const QString& pattern) const
 {
     QList<Request> out;

@@ -87,6 +87,9 @@ public:
     void script(const QByteArray& method, const QString& pattern, Reply reply, int times = 1);
     void script(const QByteArray& method, const QString& pattern, Handler handler, int times = 1);
     void clearScripts();
+    // The next `times` requests the route answers (not a script) get its own reply, read and applied on arrival as
+    // a server does, sent `ms` later: a reply that comes back after later requests' replies.
+    void answerLate(const QByteArray& method, const QString& pattern, int ms, int times = 1);
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requests(const QByteArray& method, const QString& pattern) const;

@@ -142,6 +142,7 @@ MeetingModel::MeetingModel(MeetingRef ref, Services services, QObject* parent)
         connect(m_editor, &MinutesEditor::changed, this, &MeetingModel::changed);
         // The editor has saved these minutes on the service itself.
         connect(m_editor, &MinutesEditor::minutesSaved, this, [this](const QString& text) {
+            m_savesLanded.next();
             m_storedMinutes = text;
             m_minutes->setText(text);
             setMinutesSave(storedId() ? MinutesSaveState::saved : MinutesSaveState::notInHistory);
@@ -267,6 +268,7 @@ QCoro::Task<QString> MeetingModel::readMinutesAgain()
     const std::optional<QString> id = storedId();
     if (!id)
         co_return QString();
+    const Generation::Ticket before = m_savesLanded.current();
     NativeTranscriptHistoryItem record;
     try {
         QCoro::Task<NativeTranscriptHistoryItem> fetching = m_services.history.fetch(*id);
@@ -275,6 +277,10 @@ QCoro::Task<QString> MeetingModel::readMinutesAgain()
         co_return actionFailureText(error, UserError::somethingWentWrong());
     }
     if (!self)
+        co_return QString();
+    // The stored minutes have two writers, a save's reply and this read's. A save that answered while the read was
+    // out may have landed after the service read the record, so its text is the newer one and the read is dropped.
+    if (!m_savesLanded.isCurrent(before))
         co_return QString();
     const QString stored = record.minutes.value_or(QString());
     // A stopped stream's draft, a failed save or one on its way: this page's text is newer than the record's, unless
@@ -528,6 +534,8 @@ QCoro::Task<void> MeetingModel::runMinutesSave(QString id, QString text)
         qCWarning(lcMinutes) << "minutes save failed for" << id;
         ok = false;
     }
+    if (self && ok)
+        m_savesLanded.next();
     if (!self || !m_minutesSaves.isCurrent(run))
         co_return;
     if (ok)

@@ -252,5 +252,7 @@ private:
     Generation m_minutesSaves;
     // The record's minutes as this page last read or saved them.
     QString m_storedMinutes;
+    // A new ticket each time a save of the minutes is answered: a read begun before it may hold older minutes.
+    Generation m_savesLanded;
     QString m_keptAside;
 };

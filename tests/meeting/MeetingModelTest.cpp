@@ -396,6 +396,26 @@ private Q_SLOTS:
                      QStringLiteral("# Minutes\n\nText"));
     }
 
+    // The editor's save lands while a read of the meeting is out, one the service served before the save: its older
+    // minutes, come last, do not replace the saved ones, which the service keeps.
+    void aReadOlderThanTheLastSaveIsDropped()
+    {
+        MeetingRig rig;
+        auto model = rig.model({QStringLiteral("m1"), std::nullopt, std::nullopt, std::nullopt});
+        await(model->load());
+        QCOMPARE(model->minutes().text(), QStringLiteral("# Minutes"));
+        rig.server.answerLate("GET", "/history/m1", 400);
+        QCoro::Task<QString> reading = model->readMinutesAgain();
+        QTRY_COMPARE(rig.server.count("GET", "/history/m1"), 2);
+        const QString newer = QStringLiteral("# Minutes\n\nAmended.");
+        await(rig.history.saveMinutes(QStringLiteral("m1"), newer));
+        Q_EMIT rig.editor->minutesSaved(newer);
+        QCOMPARE(await(std::move(reading)), QString());
+        QCOMPARE(model->minutes().text(), newer);
+        QCOMPARE(model->minutesSave(), MinutesSaveState::saved);
+        QCOMPARE(standin::history(rig.server).first().toObject().value("minutes").toString(), newer);
+    }
+
     void minutesWithTheAppendix()
     {
         MeetingRig rig;
