@@ -175,8 +175,9 @@ QCoro::Task<void> MeetingPageState::releaseLock()
     QPointer<MeetingPageState> self(this);
     QCoro::Task<void> flushing = flushWithinLimit();
     co_await flushing;
-    // Editing may have been taken up again meanwhile; then the lock stays.
-    if (!self || m_left || !m_people || m_model->editing())
+    // The lock has two writers: this release and an Edit. An Edit pressed during the flush found the lock held and
+    // goes on with it while it reads the minutes again, so the lock stays for it as for an editing taken up again.
+    if (!self || m_left || !m_people || m_model->editing() || m_startingEdit)
         co_return;
     QCoro::Task<void> ending = m_people->endEditing();
     co_await ending;

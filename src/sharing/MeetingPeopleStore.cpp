@@ -168,6 +168,7 @@ void MeetingPeopleStore::apply(const MeetingPeopleData& data)
     }
     m_lastOther = other;
     m_data = data;
+    m_givenBack = false;
     // The lock ran out and someone else has it now: say so while the user still has the editor open.
     if (!other.isEmpty() && (m_held || !m_lockLost.isEmpty()))
         changedAny = setLost({}) || changedAny;
@@ -309,6 +310,9 @@ QCoro::Task<void> MeetingPeopleStore::release()
     if (!m_held || !m_id)
         return []() -> QCoro::Task<void> { co_return; }();
     m_held = false;
+    // A read begun before the release shows the lock as the user's still: it must not claim it back for leave().
+    m_reads.invalidate();
+    m_givenBack = true;
     return releaseLock(m_api, *m_id, m_line);
 }
 
@@ -341,8 +345,10 @@ QCoro::Task<void> MeetingPeopleStore::leave()
 {
     m_left = true;
     m_poll.stop();
-    // A lock the last reply shows as the user's is given back too: it may be one this client lost track of.
-    if (!m_held && m_id && m_data && m_data->editor && m_data->editor->you)
+    // A lock the last reply shows as the user's is given back too: it may be one this client lost track of. The two
+    // writers of the hold, that reply and a release, go by which came last: a reply read before the user's own
+    // release shows the lock just given back.
+    if (!m_held && !m_givenBack && m_id && m_data && m_data->editor && m_data->editor->you)
         m_held = true;
     return release();
 }

@@ -82,6 +82,7 @@ private:
     QString m_lastOther;
     bool m_taking = false;
     bool m_held = false;
+    bool m_givenBack = false; // a release went out after the last reply applied
     bool m_renewing = false; // a renewal is out
     bool m_left = false;
     int m_reading = 0; // people reads on their way

@@ -2,8 +2,11 @@
 #include "TestRegistry.h"
 
 #include "meeting/MeetingPageState.h"
+#include "sharing/MeetingPeopleStore.h"
 
 #include <QSignalSpy>
+
+using namespace std::chrono_literals;
 
 namespace {
 struct PageRig : MeetingRig {
@@ -22,6 +25,36 @@ struct PageRig : MeetingRig {
         delete state.data();
     }
     MeetingModel& model() { return state->model(); }
+};
+
+// The page of meeting m1, which its owner shares with Tunde, over the stand-in's sharing routes: editing takes the
+// service's lock.
+struct SharedPageRig : MeetingRig {
+    QPointer<MeetingPeopleStore> people = new MeetingPeopleStore(*minutes, {10s, 10s});
+    QPointer<MeetingPageState> state;
+    const QString lock = QStringLiteral("/history/m1/lock");
+
+    SharedPageRig()
+    {
+        standin::installSharingRoutes(server);
+        standin::setMeetingSharing(
+            server, QStringLiteral("m1"),
+            QJsonObject{{"access", "owner"},
+                        {"owner", QJsonObject{{"user_id", "u-you"}, {"name", "Dana Demo"}, {"you", true}}},
+                        {"people",
+                         QJsonArray{QJsonObject{{"share_id", "s1"},
+                                                {"user_id", "u-tunde"},
+                                                {"name", "Tunde Bello"},
+                                                {"email", "tunde@x.test"},
+                                                {"access", "edit"},
+                                                {"you", false}}}}});
+        state = new MeetingPageState(
+            new MeetingModel({QStringLiteral("m1"), std::nullopt, std::nullopt, QStringLiteral("minutes")}, services()),
+            people);
+    }
+    ~SharedPageRig() { delete state.data(); }
+    MeetingModel& model() { return state->model(); }
+    int releases() const { return server.count("DELETE", lock); }
 };
 } // namespace
 
@@ -119,6 +152,59 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.model().editing());
         rig.state->closeEditor();
         QTRY_COMPARE(rig.people->ends, 3);
+    }
+
+    // Edit pressed again while the close's flush still saves: the Edit finds the lock held, and the flush ends
+    // while it reads the minutes again. The lock stays for the editing that follows; its close gives it back once.
+    void aReopenDuringTheFlushKeepsTheLock()
+    {
+        SharedPageRig rig;
+        rig.state->appear();
+        QTRY_VERIFY(rig.model().result() && rig.people->data());
+        rig.state->edit();
+        QTRY_VERIFY(rig.model().editing());
+        QVERIFY(rig.people->holding());
+        rig.editor->webView = true;
+        rig.editor->holdFlush = true;
+        rig.state->closeEditor();
+        QTRY_COMPARE(rig.editor->flushes, 1);
+
+        rig.server.answerLate("GET", "/history/m1", 300);
+        const int reads = rig.server.count("GET", "/history/m1");
+        rig.state->edit();
+        QTRY_COMPARE(rig.server.count("GET", "/history/m1"), reads + 1);
+        rig.editor->releaseFlush();
+        QTRY_VERIFY(rig.model().editing());
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QVERIFY(rig.people->holding());
+        QCOMPARE(rig.releases(), 0);
+
+        rig.editor->holdFlush = false;
+        rig.state->closeEditor();
+        QTRY_COMPARE(rig.releases(), 1);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.releases(), 1);
+        QVERIFY(!rig.people->holding());
+    }
+
+    // The editor closed and the page left at once, before the read that follows the release is back: the last
+    // reply still shows the user's lock, which was given back already, once.
+    void leavingJustAfterACloseReleasesOnce()
+    {
+        SharedPageRig rig;
+        rig.state->appear();
+        QTRY_VERIFY(rig.model().result() && rig.people->data());
+        rig.state->edit();
+        QTRY_VERIFY(rig.model().editing());
+        QTRY_VERIFY(rig.people->data()->editor && rig.people->data()->editor->you);
+        rig.server.answerLate("GET", "/history/m1/people", 300);
+        rig.state->closeEditor();
+        QTRY_COMPARE(rig.releases(), 1);
+        rig.state->leave();
+        QTRY_VERIFY(!rig.state);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QCOMPARE(rig.releases(), 1);
     }
 
     void aRefusedLockKeepsEditingOff()
