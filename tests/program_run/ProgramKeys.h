@@ -15,12 +15,16 @@ struct Key {
     xcb_keysym_t sym;
     uint16_t modifiers = 0;
     static const Key ctrlQ;
+    static const Key tab;
     static const Key shiftTab;
     static const Key enter;
+    static const Key space;
 };
 inline const Key Key::ctrlQ{'q', XCB_MOD_MASK_CONTROL};
+inline const Key Key::tab{0xff09, 0};
 inline const Key Key::shiftTab{0xff09, XCB_MOD_MASK_SHIFT};
 inline const Key Key::enter{0xff0d, 0};
+inline const Key Key::space{' ', 0};
 
 // Presses `keys` in turn in the largest window of process `pid` on screen (the main window); false when it has none
 // yet.

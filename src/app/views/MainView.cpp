@@ -453,8 +453,19 @@ void MainView::giveFocusBack(QWidget* leaving)
     if (focused && focused != leaving && !leaving->isAncestorOf(focused))
         return;
     QWidget* before = std::exchange(m_focusBeforeWord, nullptr);
-    if (!before || !before->isVisible() || !before->isEnabled() || leaving->isAncestorOf(before))
+    const auto takes = [leaving](QWidget* stop) {
+        return stop && stop->isVisible() && stop->isEnabled() && !leaving->isAncestorOf(stop);
+    };
+    // Edit opened the window, also when it was clicked (it takes no focus from the mouse) or pressed for the user at
+    // start: the keyboard is back where the user goes on.
+    if (QWidget* opener = m_page && m_pages.afterWord ? m_pages.afterWord(*m_page) : nullptr; takes(opener))
+        before = opener;
+    if (!takes(before))
         return;
+    // With no window manager nothing makes this window active again once the editor's own window has gone, and the
+    // focus set here would never reach the keyboard.
+    if (!window()->isActiveWindow())
+        window()->activateWindow();
     // Closed from the keyboard: the control it comes back to shows its ring, as a press control shows keyboard focus.
     auto* press = qobject_cast<PlainPress*>(focused);
     before->setFocus(press && press->showsFocus() ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);

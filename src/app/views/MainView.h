@@ -49,6 +49,9 @@ struct MainPages {
     std::function<QCoro::Task<void>()> startup;
     // The minutes editor window of a meeting whose minutes are being edited; none: nothing covers the pages.
     std::function<QWidget*(MeetingModel&)> wordWindow;
+    // The control of the page on show that opened the editor window (the minutes tab's Edit), which takes the
+    // keyboard when it goes; none, or null: the control that had the keyboard before the window came.
+    std::function<QWidget*(QWidget& page)> afterWord;
 };
 
 // What the main window shows while a user is signed in: the sidebar, the page chosen from the model (open meeting,
@@ -99,7 +102,8 @@ private:
     void guardCompanies();
     void updateAsk();
     void updateWordWindow();
-    // Gives the keyboard back to the control that had it before the editor window came, when the window has it.
+    // Gives the keyboard back to the control that opened the editor window, else to the one that had it before the
+    // window came, when the window has it.
     void giveFocusBack(QWidget* leaving);
     void placeLauncher();
     QCoro::Task<void> runImporter();
@@ -124,8 +128,9 @@ private:
     QPointer<QWidget> m_dockPage;
     QPointer<QWidget> m_wordWindow;
     QPointer<MeetingModel> m_wordMeeting;
-    // Where the keyboard goes back to when the editor window goes: the control that had it before the window came
-    // (also when disabling it pushed the focus on meanwhile, as Edit does while it asks for the lock).
+    // Where the keyboard goes back to when the editor window goes and the page names no control for it: the one
+    // that had it before the window came (also when disabling it pushed the focus on meanwhile, as Edit does while
+    // it asks for the lock).
     QPointer<QWidget> m_focusBeforeWord;
     QWidget* m_dialogLayer = nullptr;
     QString m_pageKind;

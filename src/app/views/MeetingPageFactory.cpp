@@ -61,6 +61,12 @@ QWidget* minutesOneDrive(OneDrive& drive, const Clock& clock, QWidget& window, M
 }
 } // namespace
 
+QWidget* meetingEditButton(QWidget& page)
+{
+    auto* meeting = qobject_cast<MeetingPage*>(&page);
+    return meeting && meeting->minutesTab() ? meeting->minutesTab()->editButton() : nullptr;
+}
+
 QWidget* makeMinutesWordWindow(AppServices& services, MeetingModel& meeting)
 {
     MeetingPageState* state = MeetingPageState::of(meeting);

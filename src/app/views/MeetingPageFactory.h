@@ -12,3 +12,6 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
 
 // The full-window editor of the minutes of an open meeting's page; null for a meeting no page shows.
 QWidget* makeMinutesWordWindow(AppServices& services, MeetingModel& meeting);
+
+// The Edit of a meeting page's minutes tab, which opens that editor; null for any other page.
+QWidget* meetingEditButton(QWidget& page);

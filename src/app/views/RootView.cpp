@@ -89,6 +89,7 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
         pages.teamLabel = [s] { return new TeamLabel(s->team()); };
         pages.startup = [s] { return mainStartup(*s); };
         pages.wordWindow = [s](MeetingModel& meeting) { return makeMinutesWordWindow(*s, meeting); };
+        pages.afterWord = meetingEditButton;
         return new MainView(s->model(), s->historyStore(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));
     };
     return screens;
