@@ -144,14 +144,16 @@ int main(int argc, char** argv)
                     "(goal %.0f ms): ratio %.2f\n",
                     kItems, kPapers, ms, kLayoutGoalMs, ms / kLayoutGoalMs);
         failures += ms > kLayoutGoalMs;
-        // A page opened on the decoded pack: every row drawn for the first time.
+        // A page opened on the decoded pack: every row drawn for the first time. The page asks for a pack the
+        // stand-in does not hold, so its own load answers (with a failure) before the timing and never races it.
         std::vector<double> opens;
         for (int r = 0; r < 5; ++r) {
             auto fresh = std::make_unique<BoardPackEditorView>(
                 *client.api, PackTools{dialogs, confirmer, panels, clipboard, urls, client.clock},
-                BoardPackEditor::Opened{QStringLiteral("bp-large"), {}, std::nullopt, false});
+                BoardPackEditor::Opened{QStringLiteral("bp-elsewhere"), {}, std::nullopt, false});
             fresh->resize(1380, 860);
             fresh->show();
+            waitUntil([&] { return !fresh->editor().error().isEmpty(); }, 30000);
             QCoreApplication::processEvents();
             QElapsedTimer timer;
             timer.start();

@@ -67,15 +67,18 @@ public:
                 delete m_layout->takeAt(from);
             m_layout->insertWidget(int(i), rows.at(i));
         }
-        // Shown with the update, not a frame later; a row its maker hid stays hidden. Each show in a shown list lays
-        // the whole list out again: with several new rows the host's layout waits and lays them out once.
+        // In a shown list, shown with the update, not a frame later; a row its maker hid stays hidden. A list not
+        // shown shows its rows as it comes, laid out at its width: a row shown before lays itself out at its first
+        // size, text by text. Each show in a shown list lays the whole list out again: with several new rows the
+        // host's layout waits and lays them out once.
         QWidget* host = m_layout->parentWidget();
-        QLayout* top = host && host->isVisible() && made.size() > 1 ? host->layout() : nullptr;
+        const bool shown = host && host->isVisible();
+        QLayout* top = shown && made.size() > 1 ? host->layout() : nullptr;
         const bool waits = top && top->isEnabled();
         if (waits)
             top->setEnabled(false);
         for (Row* row : std::as_const(made))
-            if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            if (shown && !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
                 row->show();
         if (waits) {
             top->setEnabled(true);

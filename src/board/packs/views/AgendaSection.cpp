@@ -129,6 +129,14 @@ template<class Row> void readInOrder(const QList<Row*>& before, const QList<Row*
         row->raise();
 }
 
+// Shows or hides `widget` only when that changes: a part shown with its parent is laid out with it, at the width it
+// gets, whereas showing it anew lays it out at once at the size it has before.
+void showWhen(QWidget* widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
+
 QWidget* itemMeta(const BoardItem& item, QWidget* parent)
 {
     const bool hasPresenter = item.presenter && !item.presenter->isEmpty();
@@ -206,11 +214,11 @@ void AgendaSection::showPack()
     const bool library = m_editor.library();
     if (!m_body)
         build(library);
-    m_hint->setVisible(pack.items.isEmpty() && (!library || pack.documents.isEmpty()));
+    showWhen(m_hint, pack.items.isEmpty() && (!library || pack.documents.isEmpty()));
     showItems(pack);
     showLoose(pack);
     showFoot();
-    m_body->show();
+    showWhen(m_body, true);
 }
 
 void AgendaSection::showItems(const BoardPackDetail& pack)
@@ -234,7 +242,7 @@ void AgendaSection::showItems(const BoardPackDetail& pack)
         row.addPaper->setEnabled(!busy);
         const QList<BoardDoc> papers = byItem.value(at.item->id);
         showPapers(*row.papers, pack, papers);
-        row.papersHost->setVisible(!papers.isEmpty());
+        showWhen(row.papersHost, !papers.isEmpty());
     };
     const QList<AgendaItemRow*> before = m_items->rows();
     m_items->show(
@@ -283,7 +291,7 @@ void AgendaSection::showLoose(const BoardPackDetail& pack)
         m_looseHeading = nullptr;
     }
     showPapers(*m_loosePapers, pack, loose);
-    m_loose->setVisible(!loose.isEmpty());
+    showWhen(m_loose, !loose.isEmpty());
 }
 
 void AgendaSection::showPapers(KeyedRows<AgendaPaperRow>& rows, const BoardPackDetail& pack,
@@ -389,7 +397,7 @@ AgendaItemRow* AgendaSection::itemRow(const BoardItem& item)
 void AgendaSection::placeItem(AgendaItemRow& row, int index, int count)
 {
     row.number->setText(QString::number(index + 1));
-    row.rule->setVisible(index > 0);
+    showWhen(row.rule, index > 0);
     row.up->setEnabled(index > 0);
     row.down->setEnabled(index < count - 1);
 }
