@@ -88,6 +88,14 @@ void MeetingsStore::setError(std::optional<QString> error)
     Q_EMIT changed();
 }
 
+void MeetingsStore::showUpcoming(QList<CalendarMeeting> meetings)
+{
+    // A good read of the calendar also takes the last failure off the error line.
+    const bool listed = setIfChanged(m_upcoming, std::move(meetings));
+    if (setIfChanged(m_error, std::nullopt) || listed)
+        Q_EMIT changed();
+}
+
 void MeetingsStore::clear()
 {
     m_session.invalidate();
@@ -114,26 +122,22 @@ QCoro::Task<void> MeetingsStore::load()
         const CalendarStatus status = co_await std::move(reading);
         if (!current())
             co_return;
-        m_status = status;
-        Q_EMIT changed();
+        if (setIfChanged(m_status, status))
+            Q_EMIT changed();
         if (status.connected) {
             try {
                 QCoro::Task<CalendarUpcoming> listing = m_calendar.upcoming();
                 const CalendarUpcoming upcoming = co_await std::move(listing);
                 if (!current())
                     co_return;
-                m_upcoming = upcoming.meetings;
-                m_error.reset();
-                Q_EMIT changed();
+                showUpcoming(upcoming.meetings);
             } catch (const UserError& error) {
                 if (!current())
                     co_return;
                 setError(error.text());
             }
         } else {
-            m_upcoming.clear();
-            m_error.reset();
-            Q_EMIT changed();
+            showUpcoming({});
         }
     } catch (const UserError& error) {
         if (!current())
@@ -145,8 +149,8 @@ QCoro::Task<void> MeetingsStore::load()
         const QByteArray body = co_await m_api.send(request);
         if (!current())
             co_return;
-        m_scheduled = decodeStore<ScheduledReply>(body).meetings;
-        Q_EMIT changed();
+        if (setIfChanged(m_scheduled, decodeStore<ScheduledReply>(body).meetings))
+            Q_EMIT changed();
     } catch (const UserError&) {
     }
     if (!current())
@@ -173,10 +177,8 @@ QCoro::Task<void> MeetingsStore::refreshActive()
         // The in-room capture is shown by the live panel, never as the notetaker.
         if (active && active->source == QStringLiteral("live_mic"))
             active.reset();
-        if (active != m_active) {
-            m_active = std::move(active);
+        if (setIfChanged(m_active, std::move(active)))
             Q_EMIT changed();
-        }
     } catch (const UserError&) {
     }
 }
@@ -235,11 +237,10 @@ QCoro::Task<void> MeetingsStore::setCapture(QString eventId, bool on)
     // A new try: the failure on the error line is no longer the latest word.
     setError(std::nullopt);
     QCoro::Task<bool> running = m_switch.runSteps(
-        this, QString(),
-        [this, eventId, on](const LatestAction::Still&) { return switchCapture(eventId, on); },
+        this, QString(), [this, eventId, on](const LatestAction::Still&) { return switchCapture(eventId, on); },
         [this](const CalendarUpcoming& upcoming) {
-            m_upcoming = upcoming.meetings;
-            Q_EMIT changed();
+            if (setIfChanged(m_upcoming, upcoming.meetings))
+                Q_EMIT changed();
         });
     co_await running;
 }

@@ -96,6 +96,7 @@ private:
     QCoro::Task<CalendarUpcoming> switchCapture(QString eventId, bool on);
     QCoro::Task<std::optional<QUrl>> outlookLink();
     void setError(std::optional<QString> error);
+    void showUpcoming(QList<CalendarMeeting> meetings);
     APIClient& m_api;
     CalendarConnectService& m_calendar;
     Generation m_session;

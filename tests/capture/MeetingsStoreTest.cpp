@@ -248,6 +248,39 @@ private Q_SLOTS:
         QCOMPARE(rig.store.upcoming().size(), 1);
     }
 
+    // A reload that reads what is already shown says nothing; one that reads a change says so once.
+    void aReloadSaysOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("calendar status") << "status";
+        QTest::newRow("upcoming meetings") << "upcoming";
+        QTest::newRow("scheduled notetakers") << "scheduled";
+    }
+    void aReloadSaysOnlyWhatChanged()
+    {
+        QFETCH(QString, change);
+        StoreRig rig;
+        const auto serve = [&](const QString& changed) {
+            QJsonObject status = connectedStatus();
+            if (changed == QLatin1String("status"))
+                status.insert(QStringLiteral("google_configured"), false);
+            QJsonArray upcoming{meeting("e1", true)};
+            if (changed == QLatin1String("upcoming"))
+                upcoming.append(meeting("e2", false));
+            standin::setCalendar(rig.server, status, upcoming);
+            standin::setScheduledNotetakers(
+                rig.server,
+                QJsonArray{QJsonObject{{"session_id", changed == QLatin1String("scheduled") ? "s2" : "s1"}}});
+        };
+        serve(QString());
+        await(rig.store.load());
+        QSignalSpy changed(&rig.store, &MeetingsStore::changed);
+        serve(change);
+        await(rig.store.load());
+        QCOMPARE(changed.count(), change.isEmpty() ? 0 : 1);
+    }
+
     void clearDropsLateReplies()
     {
         StoreRig rig;
