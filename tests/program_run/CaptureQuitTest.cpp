@@ -5,11 +5,14 @@
 
 #include "platform/LastWork.h"
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr int kRecordingMs = 20000;
@@ -33,8 +36,58 @@ QString recordingSession(standin::StandIn& server)
 }
 } // namespace
 
+// A desktop's tray, as the program finds one on the session bus: the watcher its icons register with, which a host
+// (the panel that shows them) watches.
+class TrayStandIn : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    static constexpr const char* kService = "org.kde.StatusNotifierWatcher";
+    static constexpr const char* kPath = "/StatusNotifierWatcher";
+
+    ~TrayStandIn() override
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(QString::fromLatin1(kService));
+        bus.unregisterObject(QString::fromLatin1(kPath));
+    }
+    // True once it is on the bus.
+    bool start()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.registerObject(QString::fromLatin1(kPath), this,
+                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                                      | QDBusConnection::ExportAllSignals)
+            && bus.registerService(QString::fromLatin1(kService));
+    }
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return m_items; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& item)
+    {
+        m_items.append(item);
+        Q_EMIT StatusNotifierItemRegistered(item);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString& item);
+    void StatusNotifierItemUnregistered(const QString& item);
+    void StatusNotifierHostRegistered();
+
+private:
+    QStringList m_items;
+};
+
 // A recording in the room runs and the desktop has no tray: ending the program (SIGTERM, or Quit confirmed) stops the
 // recording as Stop does, so the service keeps what was recorded, and the program ends within the last work's limit.
+// With a tray the window closes to it while the recording runs, and stays shut as the program ends.
 class CaptureQuitTest : public QObject {
     Q_OBJECT
     PrivateKeyring m_keyring;
@@ -53,12 +106,20 @@ private Q_SLOTS:
     void quittingKeepsTheRecording_data()
     {
         QTest::addColumn<QString>("end");
-        QTest::newRow("SIGTERM") << "SIGTERM";
-        QTest::newRow("Quit, confirmed") << "Quit";
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("SIGTERM") << "SIGTERM" << false;
+        QTest::newRow("Quit, confirmed") << "Quit" << false;
+        QTest::newRow("SIGTERM, the window closed to the tray") << "SIGTERM" << true;
     }
     void quittingKeepsTheRecording()
     {
         QFETCH(QString, end);
+        QFETCH(bool, tray);
+        std::unique_ptr<TrayStandIn> desktopTray;
+        if (tray) {
+            desktopTray = std::make_unique<TrayStandIn>();
+            QVERIFY(desktopTray->start());
+        }
         ProgramRun run;
         standin::setCaptureScript(
             run.server,
@@ -68,6 +129,15 @@ private Q_SLOTS:
         QVERIFY2(run.program.waitForStarted(), qPrintable(run.program.errorString()));
         QString session;
         QTRY_VERIFY_WITH_TIMEOUT(!(session = recordingSession(run.server)).isEmpty(), kRecordingMs);
+        std::optional<ProgramWindows> windows;
+        if (tray) {
+            // The recording shows in the tray, and the window closes to it.
+            QTRY_VERIFY_WITH_TIMEOUT(!desktopTray->items().isEmpty(), kRecordingMs);
+            windows.emplace(run.program.processId());
+            QVERIFY(windows->closeMain());
+            QTRY_VERIFY_WITH_TIMEOUT(!windows->mainShown(), kRecordingMs);
+            QCOMPARE(run.program.state(), QProcess::Running);
+        }
 
         const QString path = QStringLiteral("/meetings/capture/") + session;
         QElapsedTimer ending;
@@ -82,6 +152,8 @@ private Q_SLOTS:
             ending.start();
         }
         QVERIFY(run.ended(kRecordingMs));
+        if (windows)
+            QCOMPARE(windows->mapped(), 0);
         QCOMPARE(run.program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.program.exitCode(), 0);
         QVERIFY2(ending.elapsed() < LastWork::kLimit.count() + kExitMs, qPrintable(QString::number(ending.elapsed())));

@@ -10,7 +10,7 @@
 #include <xcb/xcb.h>
 
 // Keys pressed in the program's window as a keyboard does: the window takes the keyboard focus, as after a click in
-// it, and the X server hands it the keys.
+// it, and the X server hands it the keys. And the program's windows as the X server sees them.
 struct Key {
     xcb_keysym_t sym;
     uint16_t modifiers = 0;
@@ -26,8 +26,43 @@ inline const Key Key::shiftTab{0xff09, XCB_MOD_MASK_SHIFT};
 inline const Key Key::enter{0xff0d, 0};
 inline const Key Key::space{' ', 0};
 
-// Presses `keys` in turn in the largest window of process `pid` on screen (the main window); false when it has none
-// yet.
+// The largest window of process `pid` on screen (the main window); none while it has none.
+inline xcb_window_t mainWindowOf(xcb_connection_t* x, qint64 pid)
+{
+    const char* pidName = "_NET_WM_PID";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> pidAtom(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(pidName)), pidName), nullptr), &free);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    xcb_window_t target = XCB_WINDOW_NONE;
+    int largest = 0;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(x, xcb_query_tree(x, screen->root), nullptr), &free);
+    if (!tree || !pidAtom)
+        return target;
+    const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> owner(
+            xcb_get_property_reply(x, xcb_get_property(x, 0, windows[i], pidAtom->atom, XCB_ATOM_CARDINAL, 0, 1),
+                                   nullptr),
+            &free);
+        if (!owner || xcb_get_property_value_length(owner.get()) != 4
+            || *static_cast<const uint32_t*>(xcb_get_property_value(owner.get())) != uint32_t(pid))
+            continue;
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+            xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, windows[i]), nullptr), &free);
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+            xcb_get_geometry_reply(x, xcb_get_geometry(x, windows[i]), nullptr), &free);
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        if (geometry->width * geometry->height > largest) {
+            largest = geometry->width * geometry->height;
+            target = windows[i];
+        }
+    }
+    return target;
+}
+
+// Presses `keys` in turn in the main window of process `pid`; false when it has none yet.
 inline bool pressKeys(qint64 pid, std::initializer_list<Key> keys)
 {
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
@@ -35,37 +70,9 @@ inline bool pressKeys(qint64 pid, std::initializer_list<Key> keys)
         xcb_disconnect(x);
         return false;
     }
-    const char* pidName = "_NET_WM_PID";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> pidAtom(
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(pidName)), pidName), nullptr), &free);
     const xcb_setup_t* setup = xcb_get_setup(x);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
-    xcb_window_t target = XCB_WINDOW_NONE;
-    int largest = 0;
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-        xcb_query_tree_reply(x, xcb_query_tree(x, screen->root), nullptr), &free);
-    if (tree && pidAtom) {
-        const xcb_window_t* windows = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> owner(
-                xcb_get_property_reply(x, xcb_get_property(x, 0, windows[i], pidAtom->atom, XCB_ATOM_CARDINAL, 0, 1),
-                                       nullptr),
-                &free);
-            if (!owner || xcb_get_property_value_length(owner.get()) != 4
-                || *static_cast<const uint32_t*>(xcb_get_property_value(owner.get())) != uint32_t(pid))
-                continue;
-            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
-                xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, windows[i]), nullptr), &free);
-            std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
-                xcb_get_geometry_reply(x, xcb_get_geometry(x, windows[i]), nullptr), &free);
-            if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-                continue;
-            if (geometry->width * geometry->height > largest) {
-                largest = geometry->width * geometry->height;
-                target = windows[i];
-            }
-        }
-    }
+    const xcb_window_t target = mainWindowOf(x, pid);
     std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
         xcb_get_keyboard_mapping_reply(
             x, xcb_get_keyboard_mapping(x, setup->min_keycode, uint8_t(setup->max_keycode - setup->min_keycode + 1)),
@@ -134,3 +141,77 @@ inline bool pressUntilEnded(ProgramRun& run, std::initializer_list<Key> keys, in
 {
     return pressUntil(run, keys, ms, [] { return false; });
 }
+
+// The windows of process `pid`: its main window closed as a window manager closes it, and the windows the program
+// maps once that one was closed.
+class ProgramWindows {
+public:
+    explicit ProgramWindows(qint64 pid) : m_pid(pid), m_x(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_x))
+            return;
+        const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        free(xcb_request_check(m_x, xcb_change_window_attributes_checked(m_x, root(), XCB_CW_EVENT_MASK, &events)));
+    }
+    ~ProgramWindows() { xcb_disconnect(m_x); }
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    bool mainShown() { return !xcb_connection_has_error(m_x) && mainWindowOf(m_x, m_pid) != XCB_WINDOW_NONE; }
+
+    // Asks the main window to close, as a window manager's close does; false while it has none.
+    bool closeMain()
+    {
+        if (xcb_connection_has_error(m_x))
+            return false;
+        const xcb_window_t main = mainWindowOf(m_x, m_pid);
+        if (main == XCB_WINDOW_NONE)
+            return false;
+        mapped();
+        // A client's windows share the bits above the server's id mask: the windows the program makes from now on
+        // are known by them even when they are gone before they are looked at.
+        m_client = main & ~xcb_get_setup(m_x)->resource_id_mask;
+        m_mapped = 0;
+        xcb_client_message_event_t close = {};
+        close.response_type = XCB_CLIENT_MESSAGE;
+        close.format = 32;
+        close.window = main;
+        close.type = atom("WM_PROTOCOLS");
+        close.data.data32[0] = atom("WM_DELETE_WINDOW");
+        close.data.data32[1] = XCB_CURRENT_TIME;
+        free(xcb_request_check(
+            m_x, xcb_send_event_checked(m_x, 0, main, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close))));
+        return true;
+    }
+
+    // How many windows the program mapped since its main window was closed, up to what the server has done now.
+    int mapped()
+    {
+        if (xcb_connection_has_error(m_x))
+            return -1;
+        // A round trip: every event the server made before it has arrived.
+        free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
+        const uint32_t mask = xcb_get_setup(m_x)->resource_id_mask;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x)) {
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && m_client
+                && (reinterpret_cast<xcb_map_notify_event_t*>(event)->window & ~mask) == m_client)
+                ++m_mapped;
+            free(event);
+        }
+        return m_mapped;
+    }
+
+private:
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root; }
+    xcb_atom_t atom(const char* name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, 0, uint16_t(strlen(name)), name), nullptr), &free);
+        return reply ? reply->atom : XCB_ATOM_NONE;
+    }
+
+    qint64 m_pid;
+    xcb_connection_t* m_x;
+    uint32_t m_client = 0;
+    int m_mapped = 0;
+};

@@ -142,6 +142,11 @@ bool BoardlynApp::eventFilter(QObject* watched, QEvent* event)
 
 void BoardlynApp::quitAfterLastWork()
 {
+    // Decided: the window closes even while a capture still finishes, and the capture stopping opens no window for
+    // the meeting it saved (closed to the tray, it stays shut).
+    m_ending = true;
+    if (m_window)
+        m_window->setEnding();
     if (!m_services.lastWork().pending() && !m_services.capture().isActive()) {
         quitNow();
         return;
@@ -177,10 +182,6 @@ QCoro::Task<void> BoardlynApp::finishThenQuit()
 
 void BoardlynApp::quitNow()
 {
-    // Decided: the window closes even while a capture is still finishing, and nothing opens it again.
-    m_ending = true;
-    if (m_window)
-        m_window->setEnding();
     const bool before = std::exchange(m_ownQuit, true);
     m_quit();
     m_ownQuit = before;
