@@ -1,6 +1,8 @@
 // The Ask dock in the program's main window: the Ask command and the dock's own close control open and shut it,
-// in a narrow window (an overlay opened from the launcher) and in a wide one (docked beside the page).
+// in a narrow window (an overlay opened from the launcher) and in a wide one (docked beside the page), and it is about
+// the meeting on show.
 #include "ServicesRig.h"
+#include "ShellRig.h"
 #include "TestRegistry.h"
 
 #include "app/views/AppCommands.h"
@@ -8,11 +10,16 @@
 #include "app/views/BoardlynApp.h"
 #include "app/views/MainView.h"
 #include "assistant/views/AskDock.h"
+#include "library/HistoryStore.h"
+#include "library/TitleFromFileName.h"
 #include "routes/Routes.h"
 #include "ui/LineButton.h"
 
 #include <QAction>
+#include <QJsonArray>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 class ShellAskTest : public QObject {
     Q_OBJECT
@@ -70,6 +77,52 @@ private Q_SLOTS:
         expectOpen(false);
         QTest::mouseClick(main->launcher(), Qt::LeftButton);
         expectOpen(true);
+    }
+
+    // The dock is about the meeting on show, also when a stored meeting's page gives way to one whose result is in
+    // hand (opened fresh, or reached by Back or Forward), which names itself as soon as it shows.
+    void theDockIsAboutTheMeetingOnShow()
+    {
+        ShellRig r;
+        const QJsonObject line{{"speaker", "Ama"}, {"timestamp", "00:01:00"}, {"text", "We open."}, {"part", ""}};
+        standin::setHistory(r.rig.server,
+                            QJsonArray{QJsonObject{{"id", "m-1"},
+                                                   {"title", "Stored board"},
+                                                   {"fileName", "stored.m4a"},
+                                                   {"createdAt", "2026-11-18T10:00:00Z"},
+                                                   {"segments", QJsonArray{line}}}});
+        r.show();
+        QVERIFY(r.dock);
+        AppModel& model = r.s->model();
+        const NativeTranscriptionResult fresh{QStringLiteral("job-fresh"),
+                                              QStringLiteral("fresh_board.m4a"),
+                                              {NativeTranscriptSegment{{}, "Ama", "00:00:05", "Welcome.", ""}}};
+        const QString freshTitle = titleFromFileName(fresh.filename);
+        // Home keeps it unsaved, so Back and Forward open it again.
+        r.s->historyStore().keepUnsaved(fresh);
+        // Shown, and the place recorded, so that Back and Forward step through each.
+        const auto onShow = [&](const QString& title) {
+            const QString about = QStringLiteral("About this meeting \u00b7 ") + title;
+            return QTest::qWaitFor([&] { return r.dock->scopeLine().startsWith(about); })
+                && QTest::qWaitFor([&] { return !model.placeSettling(); });
+        };
+        const TranscriptRef stored{QStringLiteral("m-1"), std::nullopt, std::nullopt, std::nullopt};
+        const QString storedTitle = QStringLiteral("Stored board");
+        const std::vector<std::pair<std::function<void()>, QString>> steps{
+            {[&] { model.setMeeting(stored); }, storedTitle},
+            {[&] {
+                 model.setMeeting(TranscriptRef{std::nullopt, fresh, freshTitle, std::nullopt});
+             },
+             freshTitle},
+            {[&] { model.goBack(); }, storedTitle},
+            {[&] { model.goForward(); }, freshTitle},
+            {[&] { model.setMeeting(stored); }, storedTitle},
+            {[&] { model.goBack(); }, freshTitle},
+        };
+        for (const auto& [step, title] : steps) {
+            step();
+            QVERIFY2(onShow(title), qPrintable(title + QStringLiteral(" / ") + r.dock->scopeLine()));
+        }
     }
 };
 

@@ -310,20 +310,26 @@ void MainView::updateContent()
     m_page = next;
     m_pageKind = kind;
     m_pageRef = ref;
-    next->setParent(m_pageStack);
-    m_pageStack->layout()->addWidget(next);
-    if (m_pageStack->isVisible())
-        next->show();
+    bool focusHere = false;
+    // The page leaving goes before the next shows: a meeting page taken off the screen clears what the Ask dock is
+    // about, and the next one, when its meeting is in hand, names its own as it shows.
     if (previous) {
         // Hiding the page that holds the focus would pass it on as if by Tab, lighting a ring on the next control
-        // (the sidebar's first row): the new page takes it instead.
+        // (the sidebar's first row): the stack holds it until the new page takes it.
         QWidget* focused = QApplication::focusWidget();
-        if (focused && (focused == previous || previous->isAncestorOf(focused)))
-            next->setFocus(Qt::OtherFocusReason);
+        focusHere = focused && (focused == previous || previous->isAncestorOf(focused));
+        if (focusHere)
+            m_pageStack->setFocus(Qt::OtherFocusReason);
         m_pageStack->layout()->removeWidget(previous);
         previous->hide();
         previous->deleteLater();
     }
+    next->setParent(m_pageStack);
+    m_pageStack->layout()->addWidget(next);
+    if (m_pageStack->isVisible())
+        next->show();
+    if (focusHere)
+        next->setFocus(Qt::OtherFocusReason);
     m_launcher->raise();
     m_jobIndicator->raise();
     if (std::exchange(m_placeMovedWhileBuilding, false))
