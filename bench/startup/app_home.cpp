@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
     options.preferences = std::move(preferences);
     options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
     options.editorEngine = std::make_unique<ModuleEditorEngine>();
-    options.holdRequestsUntilDrawn = std::chrono::seconds(1); // as the program does
+    options.holdRequestsUntilDrawn = AppServicesOptions::kFirstFrameWait; // as the program does
 
     FirstFrame frame([](QWidget* w) {
         for (QWidget* p = w; p; p = p->parentWidget()) {

@@ -95,8 +95,10 @@ struct AppServicesOptions {
     // editor is not available.
     std::unique_ptr<EditorEngine> editorEngine;
     // Set: the requests made before `windowDrawn` (the session's renewal, the first page's lists) wait for it, at
-    // the longest this long, so the window's first frame does not wait on the TLS stack's start.
+    // the longest this long, so the window's first frame does not wait on the TLS stack's start. The program waits
+    // kFirstFrameWait: a window that is never drawn (shown on a hidden desktop) keeps nothing waiting longer.
     std::optional<std::chrono::milliseconds> holdRequestsUntilDrawn;
+    static constexpr std::chrono::milliseconds kFirstFrameWait{1000};
 };
 
 // The composition root: built once in main(), it owns every production object and wires them in dependency order

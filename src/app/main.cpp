@@ -96,9 +96,8 @@ int main(int argc, char* argv[])
     options.dataRoot = dataRoot;
     options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
     options.editorEngine = std::make_unique<ModuleEditorEngine>();
-    // The window's first frame comes first; a window that is never drawn (shown on a hidden desktop) waits no more
-    // than this for it.
-    options.holdRequestsUntilDrawn = std::chrono::seconds(1);
+    // The window's first frame comes first.
+    options.holdRequestsUntilDrawn = AppServicesOptions::kFirstFrameWait;
 
     AppServices services(std::move(options));
     BoardlynApp boardlyn(services, BOARDLYN_COMPANY_BOOK);

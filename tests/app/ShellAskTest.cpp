@@ -67,8 +67,9 @@ private Q_SLOTS:
         if (!wide)
             QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
         expectOpen(true);
-        auto* dock = main->dock()->findChild<AskDock*>();
-        QVERIFY(dock);
+        // Made once the window's first frame is drawn.
+        AskDock* dock = nullptr;
+        QTRY_VERIFY((dock = main->dock()->findChild<AskDock*>()));
         RoundIconButton* close = dock->closeButton();
         QVERIFY(close);
         QTRY_VERIFY(close->isVisible());

@@ -4,16 +4,19 @@
 
 #include "app/views/AppWindow.h"
 #include "app/views/BoardlynApp.h"
+#include "app/views/WindowFirstFrame.h"
 #include "auth/AuthService.h"
 #include "net/TokenStorage.h"
 #include "routes/Routes.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class ShellLaunchTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A launch tells the service once, after the window's first frame, however often the window draws again.
+    // The window's first frame is told once, however often the window draws again, and the launch is told to the
+    // service once, after it.
     void theLaunchIsToldOnceTheWindowIsDrawn()
     {
         ServicesRig rig;
@@ -24,13 +27,19 @@ private Q_SLOTS:
         app.setQuitAction([] {});
         AppWindow* window = app.mainWindow();
         QVERIFY(window);
+        WindowFirstFrame* frame = WindowFirstFrame::of(window);
+        QVERIFY(!frame->isDrawn());
+        QSignalSpy drawn(frame, &WindowFirstFrame::drawn);
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(drawn.count(), 1);
+        QVERIFY(frame->isDrawn());
         QTRY_COMPARE(rig.server.count("POST", "/track"), 1);
         for (int i = 0; i < 3; ++i) {
             window->resize(window->width() - 40, window->height());
             window->repaint();
         }
         QVERIFY(postedEventsHandled());
+        QCOMPARE(drawn.count(), 1);
         QCOMPARE(rig.server.count("POST", "/track"), 1);
     }
 
@@ -54,7 +63,10 @@ private Q_SLOTS:
         QVERIFY(rig.server.requests().isEmpty());
         BoardlynApp app(services, false);
         app.setQuitAction([] {});
+        WindowFirstFrame* frame = WindowFirstFrame::of(app.mainWindow());
+        QSignalSpy drawn(frame, &WindowFirstFrame::drawn);
         QVERIFY(QTest::qWaitForWindowExposed(app.mainWindow()));
+        QTRY_COMPARE(drawn.count(), 1);
         QTRY_COMPARE(rig.server.count("POST", "/refresh"), 1);
         QTRY_COMPARE(rig.server.count("POST", "/track"), 1);
         QTRY_VERIFY(rig.server.count("GET", "/history") >= 1);

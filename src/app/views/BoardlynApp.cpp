@@ -7,6 +7,7 @@
 #include "app/views/AppWindow.h"
 #include "app/views/RecordingMenu.h"
 #include "app/views/SettingsView.h"
+#include "app/views/WindowFirstFrame.h"
 #include "auth/AuthService.h"
 #include "capture/LiveCaptureService.h"
 #include "meeting/MeetingPageState.h"
@@ -73,6 +74,12 @@ void BoardlynApp::showMainWindow()
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_window->commands(), &AppCommands::settingsRequested, this, &BoardlynApp::showSettings);
         connect(m_window->commands(), &AppCommands::quitRequested, this, &BoardlynApp::requestQuit);
+        // The requests held for the first frame, and the launch's usage event, go once it is drawn.
+        if (!m_windowDrawn)
+            connect(WindowFirstFrame::of(m_window), &WindowFirstFrame::drawn, this, [this] {
+                if (!std::exchange(m_windowDrawn, true))
+                    m_services.windowDrawn();
+            });
         connect(m_window, &AppWindow::closed, this, [this] {
             // A running capture keeps the program alive; its menu can bring the window back.
             if (!m_services.capture().isActive())
@@ -125,13 +132,6 @@ void BoardlynApp::quitOnTermination()
 
 bool BoardlynApp::eventFilter(QObject* watched, QEvent* event)
 {
-    // The requests held for the window's first frame, and the launch's usage event, go once it is drawn.
-    if (!m_windowDrawn && event->type() == QEvent::Paint && m_window && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == m_window) {
-        m_windowDrawn = true;
-        QMetaObject::invokeMethod(
-            this, [this] { m_services.windowDrawn(); }, Qt::QueuedConnection);
-    }
     if (watched == qApp && event->type() == QEvent::Quit && !m_ownQuit
         && (m_quitting || m_services.lastWork().pending() || m_services.capture().isActive())) {
         quitAfterLastWork();

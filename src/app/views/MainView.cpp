@@ -3,6 +3,7 @@
 #include "app/views/AppNotices.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/JobIndicator.h"
+#include "app/views/WindowFirstFrame.h"
 #include "assistant/DeskAskContext.h"
 #include "library/HistoryStore.h"
 #include "library/TitleFromFileName.h"
@@ -143,8 +144,6 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
     m_content = new QWidget(this);
     fillBackground(m_content, Palette::white);
     m_content->installEventFilter(this);
-    // Until the first frame is drawn, which any of the window's widgets may be first to receive.
-    qApp->installEventFilter(this);
     row->addWidget(m_content, 1);
     auto* contentRow = new QHBoxLayout(m_content);
     contentRow->setContentsMargins(0, 0, 0, 0);
@@ -394,13 +393,6 @@ void MainView::placeLauncher()
 
 bool MainView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && !m_drawn && watched->isWidgetType()
-        && (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
-        // The window's first frame is being drawn: the dock follows once it is.
-        m_drawn = true;
-        qApp->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &MainView::updateAsk, Qt::QueuedConnection);
-    }
     if (event->type() == QEvent::Resize) {
         if (watched == m_content) {
             const bool wide = m_content->width() >= int(pt(kWideWidth));
@@ -481,10 +473,29 @@ void MainView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_ask.setDocked(m_wide);
+    followFirstFrame();
     // A minimised window restored shows its content again without it having gone: nothing to load afresh.
     if (!m_pages.startup || event->spontaneous())
         return;
     detached(this, m_pages.startup(), "main window start-up tasks");
+}
+
+void MainView::followFirstFrame()
+{
+    if (m_drawn)
+        return;
+    WindowFirstFrame* frame = WindowFirstFrame::of(this);
+    if (frame->isDrawn()) {
+        m_drawn = true;
+        updateAsk();
+        return;
+    }
+    if (std::exchange(m_firstFrame, frame) == frame)
+        return;
+    connect(frame, &WindowFirstFrame::drawn, this, [this] {
+        m_drawn = true;
+        updateAsk();
+    });
 }
 
 void MainView::hideEvent(QHideEvent* event)

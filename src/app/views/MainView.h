@@ -17,6 +17,7 @@ class HistoryStore;
 class JobIndicator;
 class MeetingModel;
 class QGraphicsOpacityEffect;
+class WindowFirstFrame;
 
 // The floating "Ask Boardlyn" button at the page's bottom-right corner while the dock is shut.
 class AskLauncher : public PlainPress {
@@ -101,6 +102,8 @@ private:
     void updateContent();
     void guardCompanies();
     void updateAsk();
+    // Makes the dock once the window's first frame is drawn (at once in a window already drawn).
+    void followFirstFrame();
     void updateWordWindow();
     // Gives the keyboard back to the control that opened the editor window, else to the one that had it before the
     // window came, when the window has it.
@@ -146,5 +149,6 @@ private:
     bool m_dockShut = false; // shut while docked in a wide one
     // Until the window's first frame is drawn a wide window's dock column stays empty: the dock is made just after.
     bool m_drawn = false;
+    QPointer<WindowFirstFrame> m_firstFrame; // followed until then
     bool m_importerOpen = false;
 };
