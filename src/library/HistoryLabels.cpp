@@ -73,6 +73,47 @@ void sortByDay(QList<NativeTranscriptHistoryItem>& items, const Clock& clock)
     sortByDayOf(items, [&clock](const NativeTranscriptHistoryItem& item) { return meetingDay(item, clock); });
 }
 
+qsizetype mergeByDay(QList<HistoryRow>& rows, QList<HistoryRow> page, const Clock& clock)
+{
+    const qsizetype held = rows.size();
+    if (page.isEmpty())
+        return held;
+    const auto day = [&clock](const HistoryRow& row) { return rowDay(row, clock); };
+    sortByDayOf(page, day);
+    const QString latest = day(page.constFirst());
+    // Held rows of the page's latest day or later stay ahead of it: on a tie the held row comes first.
+    const qsizetype from
+        = std::partition_point(rows.cbegin(), rows.cend(), [&](const HistoryRow& row) { return day(row) >= latest; })
+        - rows.cbegin();
+    if (from == held) {
+        rows.append(std::move(page));
+        return held;
+    }
+    QList<HistoryRow> tail = rows.mid(from);
+    rows.resize(from);
+    rows.reserve(held + page.size());
+    qsizetype t = 0;
+    qsizetype p = 0;
+    QString tailDay = day(tail.at(t));
+    QString pageDay = latest;
+    while (t < tail.size() && p < page.size()) {
+        if (tailDay >= pageDay) {
+            rows.append(std::move(tail[t]));
+            if (++t < tail.size())
+                tailDay = day(tail.at(t));
+        } else {
+            rows.append(std::move(page[p]));
+            if (++p < page.size())
+                pageDay = day(page.at(p));
+        }
+    }
+    for (; t < tail.size(); ++t)
+        rows.append(std::move(tail[t]));
+    for (; p < page.size(); ++p)
+        rows.append(std::move(page[p]));
+    return from;
+}
+
 const QList<KindFilter>& kindFilters()
 {
     static const QList<KindFilter> filters{

@@ -25,6 +25,10 @@ QString meetingDay(const NativeTranscriptHistoryItem& item, const Clock& clock);
 // The meetings by their day, the latest first; those of one day keep the service's order.
 void sortByDay(QList<HistoryRow>& rows, const Clock& clock);
 void sortByDay(QList<NativeTranscriptHistoryItem>& items, const Clock& clock);
+// Adds a further page to rows already in that order, as sortByDay of the rows followed by the page would order them,
+// reading the days of the page and of only those held rows it goes in among. Returns the first index that changed
+// (the former size when the page only extends the rows).
+qsizetype mergeByDay(QList<HistoryRow>& rows, QList<HistoryRow> page, const Clock& clock);
 
 // The kind filters in the order the page offers them: label and the value sent (none for "All").
 struct KindFilter {

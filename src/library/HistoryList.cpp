@@ -142,15 +142,10 @@ QCoro::Task<void> HistoryList::loadMore()
         // A null page means nothing more to add.
         if (!page)
             return;
-        int from = int(m_rows.size());
         // A row of a later day than the last one shown goes in among them: the list is laid out again.
-        const QString lastDay = m_rows.isEmpty() ? QString() : history::rowDay(m_rows.constLast(), m_clock);
-        for (const HistoryRow& row : page->items) {
-            if (from > 0 && history::rowDay(row, m_clock) > lastDay)
-                from = 0;
-        }
-        m_rows.append(std::move(page->items));
-        history::sortByDay(m_rows, m_clock);
+        const qsizetype held = m_rows.size();
+        const bool appended = history::mergeByDay(m_rows, std::move(page->items), m_clock) == held;
+        const int from = appended ? int(held) : 0;
         m_hasMore = page->hasMore;
         Q_EMIT rowsChanged(from);
     });

@@ -104,6 +104,62 @@ private Q_SLOTS:
         QCOMPARE(entries.sections(), history::sections(rig.list.rows(), false, rig.clock));
     }
 
+    // A further page goes in among the rows held just as a full sort of both puts it: held rows first on a tie,
+    // a row the page repeats kept twice. Each entry is "id day", the day a meeting date or else a saved time.
+    void aFurtherPageMergesAsAFullSortOrders_data()
+    {
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QStringList>("page");
+        QTest::newRow("older page") << QStringList{"a 2026-05-03", "b 2026-05-02"}
+                                    << QStringList{"c 2026-05-01", "d 2026-04-30"};
+        QTest::newRow("equal days at the seam") << QStringList{"a 2026-05-03", "b 2026-05-02", "c 2026-05-02"}
+                                                << QStringList{"d 2026-05-02", "e 2026-05-01", "f 2026-05-02"};
+        QTest::newRow("page among the held")
+            << QStringList{"a 2026-05-09", "b 2026-05-07", "c 2026-05-05", "d 2026-05-05", "e 2026-05-01"}
+            << QStringList{"f 2026-05-01", "g 2026-05-06", "h 2026-05-05", "i 2026-05-08", "j 2026-04-01"};
+        QTest::newRow("page later than all")
+            << QStringList{"a 2026-05-02", "b 2026-05-01"} << QStringList{"c 2026-05-04", "d 2026-05-03"};
+        QTest::newRow("page repeats held rows") << QStringList{"a 2026-05-04", "b 2026-05-03", "c 2026-05-02"}
+                                                << QStringList{"b 2026-05-03", "c 2026-05-02", "d 2026-05-03"};
+        QTest::newRow("saved times on the device's day")
+            << QStringList{"a 2026-05-03", "b 2026-05-02T23:30:00Z", "c 2026-05-02"}
+            << QStringList{"d 2026-05-03T08:00:00Z", "e 2026-05-02T22:59:00Z", "f 2026-05-03"};
+    }
+    void aFurtherPageMergesAsAFullSortOrders()
+    {
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, page);
+        FakeClock clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc()), QTimeZone("Europe/London"));
+        const auto rows = [](const QStringList& entries) {
+            QList<HistoryRow> out;
+            for (const QString& entry : entries) {
+                const QString id = entry.section(QLatin1Char(' '), 0, 0);
+                const QString day = entry.section(QLatin1Char(' '), 1);
+                HistoryRow r
+                    = day.contains(QLatin1Char('T')) ? row(day) : row(QStringLiteral("2026-06-01T00:00:00Z"), day);
+                r.id = id;
+                out.append(r);
+            }
+            return out;
+        };
+        const auto ids = [](const QList<HistoryRow>& list) {
+            QStringList out;
+            for (const HistoryRow& r : list)
+                out.append(r.id);
+            return out;
+        };
+        QList<HistoryRow> merged = rows(held);
+        const QList<HistoryRow> before = merged;
+        const qsizetype from = history::mergeByDay(merged, rows(page), clock);
+        QList<HistoryRow> sorted = rows(held) + rows(page);
+        history::sortByDay(sorted, clock);
+        QCOMPARE(ids(merged), ids(sorted));
+        qsizetype changed = 0;
+        while (changed < before.size() && ids(merged).at(changed) == ids(before).at(changed))
+            ++changed;
+        QCOMPARE(from, changed);
+    }
+
     // Further pages are grouped on their own and inserted: the result is the same as grouping every row at once,
     // and the rows already shown stay where they are (no reset).
     void furtherPagesExtendTheSections()
