@@ -606,6 +606,25 @@ private slots:
         QCOMPARE(heightOf("Baobab Ltd"), one);
         r.page->resize(1200, 800);
         QTRY_COMPARE(heightOf("Acacia Ltd"), one);
+        // A reload lays out again the rows whose texts changed, and only those.
+        r.page->resize(620, 800);
+        QTRY_COMPARE(heightOf("Acacia Ltd"), two);
+        standin::setBookCompanies(
+            r.rig.server, QString(),
+            QJsonArray{companyWithFacts("1", "Acacia Ltd", "due"), companyWithFacts("2", "Baobab Ltd", "due")},
+            QJsonArray{QJsonObject{{"kind", "filing"},
+                                   {"level", "due"},
+                                   {"text", "Annual return"},
+                                   {"company_id", "1"},
+                                   {"company_name", "Acacia Ltd"}},
+                       QJsonObject{{"kind", "filing"},
+                                   {"level", "due"},
+                                   {"text", longText},
+                                   {"company_id", "2"},
+                                   {"company_name", "Baobab Ltd"}}});
+        await(r.rig.services->companies().load());
+        QTRY_COMPARE(heightOf("Baobab Ltd"), two);
+        QCOMPARE(heightOf("Acacia Ltd"), one);
     }
 
     // In a 1100-wide window beside the open Ask dock an overdue return's penalty and its further items are read in

@@ -115,10 +115,18 @@ CompanyListRow::CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& juri
     , m_name(Fonts::figtree(15, QFont::DemiBold))
     , m_numberMetrics(Fonts::figtree(13))
 {
-    // The shapes point into the store's companies: a new index may hold other companies at the same addresses.
+    // A new index may hold other companies at the same addresses: each finds its measures again by its id.
+    // The registries' number prefixes come with the jurisdictions, which may arrive after the rows.
+    connect(&jurisdictions, &PelmarJurisdictions::listChanged, this, [this] {
+        m_numberPrefixes.clear();
+        m_indexed.clear();
+        m_measures.clear();
+    });
     connect(&rows.list(), &CompaniesListModel::indexed, this, [this] {
-        m_secondWidths.clear();
-        m_shapes.clear();
+        m_indexed.clear();
+        // A bound on what is kept: measures of companies gone from the book go with the next large change.
+        if (m_measures.size() > 2 * m_rows.list().companyCount() + 1000)
+            m_measures.clear();
     });
 }
 
@@ -131,27 +139,6 @@ qreal CompanyListRow::measured(const QFontMetricsF& metrics, QHash<QString, qrea
     if (hit == known.constEnd())
         hit = known.insert(text, metrics.horizontalAdvance(text));
     return *hit;
-}
-
-qreal CompanyListRow::secondWidth(const PelmarCompany& company) const
-{
-    auto found = m_secondWidths.constFind(&company);
-    if (found == m_secondWidths.constEnd()) {
-        const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company.id);
-        const companies::RowLine line = companies::rowLine(company, items);
-        // The same runs as attentionRuns draws, measured with fonts made once.
-        qreal width = measured(m_regular, m_regularWidths, line.text);
-        if (line.kind == companies::RowLine::Kind::Attention) {
-            if (line.cost)
-                width += measured(m_regular, m_regularWidths, QStringLiteral(" \u00b7 "))
-                    + measured(m_bold, m_boldWidths, *line.cost);
-            if (line.more >= 1)
-                width += measured(m_regular, m_regularWidths,
-                                  QStringLiteral(" \u00b7 ") + QString::number(line.more) + QStringLiteral(" more"));
-        }
-        found = m_secondWidths.insert(&company, width);
-    }
-    return *found;
 }
 
 // The banner's words broken to the column beside its icon: a narrow list takes them on more lines.
@@ -227,26 +214,102 @@ qreal CompanyListRow::nameLineHeight()
     return QFontMetricsF(Fonts::figtree(15, QFont::DemiBold)).height();
 }
 
+QString CompanyListRow::numberPrefix(const std::optional<QString>& country) const
+{
+    const QString code = country.value_or(QString());
+    auto known = m_numberPrefixes.constFind(code);
+    if (known == m_numberPrefixes.constEnd()) {
+        const std::optional<PelmarJurisdiction> j = m_jurisdictions.jurisdiction(country);
+        known = m_numberPrefixes.insert(code, j ? j->number.shortName : QStringLiteral("RC"));
+    }
+    return *known;
+}
+
+bool CompanyListRow::Measures::reads(const PelmarCompany& company, const std::optional<companies::RowLine>& line) const
+{
+    if (company.name != name || company.rcNumber != rcNumber || company.country != country
+        || company.standing.status != status || line.has_value() != attention)
+        return false;
+    if (line)
+        return line->text == lineText && line->cost == cost && line->more == more;
+    const std::optional<PelmarDeadline>& next = company.nextDeadline;
+    return next.has_value() == deadline && (!next || (next->title == deadlineTitle && next->dueDate == deadlineDue));
+}
+
+CompanyListRow::Measures& CompanyListRow::measuresOf(const PelmarCompany& company) const
+{
+    const auto indexed = m_indexed.constFind(&company);
+    if (indexed != m_indexed.constEnd())
+        return **indexed;
+    const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company.id);
+    // A next deadline is compared as the service wrote it: its day is formatted only to be measured.
+    const std::optional<companies::RowLine> attention = companies::attentionLine(company, items);
+    std::shared_ptr<Measures>& kept = m_measures[company.id];
+    if (!kept || !kept->reads(company, attention)) {
+        auto measures = std::make_shared<Measures>();
+        measures->name = company.name;
+        measures->rcNumber = company.rcNumber;
+        measures->country = company.country;
+        measures->status = company.standing.status;
+        measures->attention = attention.has_value();
+        if (attention) {
+            measures->lineText = attention->text;
+            measures->cost = attention->cost;
+            measures->more = attention->more;
+        } else if (company.nextDeadline) {
+            measures->deadline = true;
+            measures->deadlineTitle = company.nextDeadline->title;
+            measures->deadlineDue = company.nextDeadline->dueDate;
+        }
+        measures->nameWidth = measured(m_name, m_nameWidths, company.name);
+        if (company.rcNumber && !company.rcNumber->isEmpty()) {
+            measures->number = numberPrefix(company.country) + QLatin1Char(' ') + *company.rcNumber;
+            measures->numberWidth = m_numberMetrics.horizontalAdvance(measures->number);
+        }
+        // The same runs as attentionRuns draws, measured with fonts made once.
+        const companies::RowLine line = attention ? *attention : companies::rowLine(company, items);
+        qreal width = measured(m_regular, m_regularWidths, line.text);
+        if (attention) {
+            if (line.cost)
+                width += measured(m_regular, m_regularWidths, QStringLiteral(" \u00b7 "))
+                    + measured(m_bold, m_boldWidths, *line.cost);
+            if (line.more >= 1)
+                width += measured(m_regular, m_regularWidths,
+                                  QStringLiteral(" \u00b7 ") + QString::number(line.more) + QStringLiteral(" more"));
+        }
+        measures->secondWidth = width;
+        kept = std::move(measures);
+    }
+    m_indexed.insert(&company, kept);
+    return *kept;
+}
+
 const CompanyListRow::Shape& CompanyListRow::shapeOf(const PelmarCompany& company, int rowWidth) const
 {
-    Shape& shape = m_shapes[&company];
-    if (shape.width == rowWidth)
-        return shape;
-    shape = Shape{};
+    Measures& measures = measuresOf(company);
+    for (const Shape& shape : measures.shapes) {
+        if (shape.width == rowWidth)
+            return shape;
+    }
+    Shape& shape = measures.shapes.at(std::size_t(measures.next));
+    measures.next = 1 - measures.next;
+    shape = layShape(company, measures, rowWidth);
+    return shape;
+}
+
+CompanyListRow::Shape CompanyListRow::layShape(const PelmarCompany& company, const Measures& measures,
+                                               int rowWidth) const
+{
+    Shape shape;
     shape.width = rowWidth;
     const bool beside = pillBeside(rowWidth);
     const qreal width = textSpan(column(QRectF(0, 0, rowWidth, 0)), company.standing.status, beside).second;
 
     // Most names fit on one line: only one that does not is broken between its words.
-    const qreal nameWidth = measured(m_name, m_nameWidths, company.name);
-    if (nameWidth <= width) {
+    if (measures.nameWidth <= width) {
         shape.name = QStringList{company.name};
-        if (company.rcNumber && !company.rcNumber->isEmpty()) {
-            const std::optional<PelmarJurisdiction> j = m_jurisdictions.jurisdiction(company.country);
-            shape.number = (j ? j->number.shortName : QStringLiteral("RC")) + QLatin1Char(' ') + *company.rcNumber;
-            if (nameWidth + pt(8) + m_numberMetrics.horizontalAdvance(shape.number) + 1 > width)
-                shape.number.clear();
-        }
+        if (!measures.number.isEmpty() && measures.nameWidth + pt(8) + measures.numberWidth + 1 <= width)
+            shape.number = measures.number;
     } else {
         QStringList lines = wordWrappedLines(company.name, Fonts::figtree(15, QFont::DemiBold), width);
         if (lines.size() > kNameLines) {
@@ -263,12 +326,11 @@ const CompanyListRow::Shape& CompanyListRow::shapeOf(const PelmarCompany& compan
     }
 
     // The second line wraps onto as many lines as it needs, so its cost and count are read in full.
-    const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company.id);
-    const std::optional<companies::RowLine> attention = companies::attentionLine(company, items);
-    const qreal room = runsWidth(company, attention.has_value(), rowWidth);
-    if (secondWidth(company) > room) {
-        const QList<Run> runs
-            = attention ? attentionRuns(*attention) : deadlineRuns(companies::rowLine(company, items));
+    const qreal room = runsWidth(company, measures.attention, rowWidth);
+    if (measures.secondWidth > room) {
+        const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company.id);
+        const companies::RowLine line = companies::rowLine(company, items);
+        const QList<Run> runs = measures.attention ? attentionRuns(line) : deadlineRuns(line);
         shape.lines = std::max(1, layAttention(runs, room).lines);
     }
 

@@ -1,10 +1,14 @@
 #pragma once
+#include "companies/CompanyText.h"
 #include "ui/PaintedTexts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStyledItemDelegate>
+#include <array>
+#include <memory>
+#include <optional>
 
 class CompanyRowsModel;
 class PelmarJurisdictions;
@@ -13,9 +17,10 @@ class PelmarJurisdictions;
 // card (avatar with initials, name and number, what most needs doing or the next deadline, standing pill, chevron),
 // the no-match line and the incorporation banner. `columnWidth` caps the content column; rows sit `inset` from the
 // left. A name wraps onto further lines rather than be cut, and in a narrow column the pill goes under the name so the
-// name keeps the width. A row's shape (its name's lines, its line's lines, its height) is worked out once per company
-// and width and kept until the book is indexed again, so a keystroke or a filter change lays the rows out without
-// measuring text; only a text that wraps is laid out, once for the width it is shown at.
+// name keeps the width. A row's texts are measured once and kept by company while they read the same, a reload of the
+// book included, and its shape (its name's lines, its line's lines, its height) once per width from those measures, so
+// a reload, a keystroke or a filter change lays the rows out without measuring text; only a text that wraps is laid
+// out, once for the width it is shown at.
 class CompanyListRow : public QStyledItemDelegate, public PaintedRows {
     Q_OBJECT
 public:
@@ -77,10 +82,37 @@ private:
         int lines = 1; // of the second line
         int height = 0;
     };
+    // What a company's row shows, measured once: kept by company id across indexes while the row reads the same,
+    // with its shapes at the last two widths (a scroll bar that comes and goes switches between them).
+    struct Measures {
+        // What the widths were taken of.
+        QString name;
+        std::optional<QString> rcNumber;
+        std::optional<QString> country;
+        QString status;
+        bool attention = false;
+        QString lineText; // the attention line's
+        std::optional<QString> cost;
+        int more = 0;
+        bool deadline = false;
+        QString deadlineTitle;
+        QString deadlineDue; // as the service wrote it
+        // Whether a company, with its attention line (none for a next deadline), reads as measured.
+        bool reads(const class PelmarCompany& company, const std::optional<companies::RowLine>& line) const;
+
+        qreal nameWidth = 0;
+        QString number;
+        qreal numberWidth = 0;
+        qreal secondWidth = 0; // the second line on one line
+        std::array<Shape, 2> shapes;
+        int next = 0; // the slot a new width takes
+    };
+    Measures& measuresOf(const class PelmarCompany& company) const;
+    // The registry's short name before a company's number ("RC"), by its country.
+    QString numberPrefix(const std::optional<QString>& country) const;
     const Shape& shapeOf(const class PelmarCompany& company, int rowWidth) const;
+    Shape layShape(const class PelmarCompany& company, const Measures& measures, int rowWidth) const;
     void paintCompany(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
-    // The width of a company's second line on one line, measured once.
-    qreal secondWidth(const class PelmarCompany& company) const;
     // How wide the second line may run in a row `rowWidth` wide.
     static qreal runsWidth(const class PelmarCompany& company, bool attention, int rowWidth);
     qreal measured(const QFontMetricsF& metrics, QHash<QString, qreal>& known, const QString& text) const;
@@ -91,8 +123,10 @@ private:
     const QFontMetricsF m_bold;
     const QFontMetricsF m_name;
     const QFontMetricsF m_numberMetrics;
-    mutable QHash<const class PelmarCompany*, qreal> m_secondWidths;
-    mutable QHash<const class PelmarCompany*, Shape> m_shapes;
+    // By company id; the companies of the current index point at theirs.
+    mutable QHash<QString, std::shared_ptr<Measures>> m_measures;
+    mutable QHash<const class PelmarCompany*, std::shared_ptr<Measures>> m_indexed;
+    mutable QHash<QString, QString> m_numberPrefixes;
     // Widths of the texts measured so far, kept across reloads: most texts recur from company to company.
     mutable QHash<QString, qreal> m_regularWidths;
     mutable QHash<QString, qreal> m_boldWidths;
