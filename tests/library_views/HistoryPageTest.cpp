@@ -161,21 +161,33 @@ private Q_SLOTS:
         QVERIFY(wide.day.width() > 0 && wide.duration.width() > 0 && !wide.stacked);
     }
 
-    // Beside the open dock in the smallest windows a meeting's row keeps its whole name, on two lines where it needs
-    // them, and its day and length under it, with the minutes badge beside or under them.
+    // Beside the open dock a meeting's row keeps its whole name, on two lines where it needs them, and its day and
+    // length: in the smallest windows under the name, with the minutes badge beside or under them; in wider ones in
+    // their cells beside it, the row growing to hold the name.
     void rowsKeepTheirNameAndDayBesideTheDock_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::newRow("980x640") << QSize(980, 640);
-        QTest::newRow("1100x760") << QSize(1100, 760);
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("wraps"); // the name needs its second line
+        const QString board = QStringLiteral("Board meeting \u2014 Acacia Holdings Plc");
+        QTest::newRow("980x640") << QSize(980, 640) << board << true;
+        QTest::newRow("1100x760") << QSize(1100, 760) << board << false;
+        QTest::newRow("1380x860") << QSize(1380, 860)
+                                  << QStringLiteral("Remuneration committee \u2014 Blue Fern Holdings Ltd") << true;
+        QTest::newRow("1920x1080") << QSize(1920, 1080)
+                                   << QStringLiteral("Remuneration committee \u2014 Blue Fern Agricultural Holdings "
+                                                     "and Logistics Group Plc, its second session of the year")
+                                   << true;
     }
     void rowsKeepTheirNameAndDayBesideTheDock()
     {
         QFETCH(QSize, window);
+        QFETCH(QString, title);
+        QFETCH(bool, wraps);
         ShellRig r;
         QJsonArray meetings = standin::demoHistory(r.rig.clock->now(), 6);
         QJsonObject first = meetings.at(0).toObject();
-        first.insert(QStringLiteral("title"), QStringLiteral("Board meeting \u2014 Acacia Holdings Plc"));
+        first.insert(QStringLiteral("title"), title);
         meetings.replace(0, first);
         standin::setHistory(r.rig.server, meetings);
         r.s->model().setSection(Section::history);
@@ -187,6 +199,7 @@ private Q_SLOTS:
         QListView* view = page->listView();
         auto* rows = dynamic_cast<PaintedRows*>(view->itemDelegate());
         int shown = 0;
+        bool wrapped = false;
         for (int row = 0; row < page->entries().rowCount(); ++row) {
             const QModelIndex index = page->entries().index(row);
             if (HistoryEntriesModel::Item(index.data(HistoryEntriesModel::KindRole).toInt())
@@ -196,23 +209,25 @@ private Q_SLOTS:
             if (!item.intersects(view->viewport()->rect()))
                 continue;
             ++shown;
-            const QString title = index.data(HistoryEntriesModel::TitleRole).toString();
             const QString day = book::dayLabel(index.data(HistoryEntriesModel::DayRole).toString(), r.s->clock());
+            const QString name = index.data(HistoryEntriesModel::TitleRole).toString();
             bool titleWhole = false, dayShown = false;
             for (const PaintedText& text : rows->paintedTexts(index, item)) {
                 QVERIFY2(item.contains(text.rect), qPrintable(text.text));
                 const QRectF needs = QFontMetricsF(text.font).boundingRect(QRectF(0, 0, text.rect.width(), 1e6),
                                                                            Qt::TextWordWrap, text.text);
                 const bool whole = needs.height() <= text.rect.height() + 1 && needs.width() <= text.rect.width() + 1;
-                titleWhole = titleWhole || (text.text == title && whole);
+                titleWhole = titleWhole || (text.text == name && whole);
+                wrapped = wrapped || (text.text == title && text.wraps);
                 dayShown = dayShown || (text.text.contains(day) && whole);
             }
-            QVERIFY2(titleWhole, qPrintable(title));
-            QVERIFY2(dayShown, qPrintable(title + QStringLiteral(": ") + day));
+            QVERIFY2(titleWhole, qPrintable(name));
+            QVERIFY2(dayShown, qPrintable(name + QStringLiteral(": ") + day));
             const QRect more = HistoryRowDelegate::moreRect(item).toRect();
             QVERIFY(r.besideTheDock(view->viewport(), QRect(more.left(), 0, more.width(), 1)));
         }
         QVERIFY(shown >= 2);
+        QCOMPARE(wrapped, wraps);
     }
 
     // The search's prompt reads whole at every size, beside the title or under it.

@@ -281,17 +281,34 @@ private Q_SLOTS:
     }
 
     // Beside the open dock the Recent rows keep each meeting's name whole, on two lines where it needs them, with its
-    // date and length under it rather than dropped.
+    // date and length: under it in the smallest windows rather than dropped, in their columns beside it in wider ones.
     void recentRowsKeepNameAndDate_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("980 with the dock") << 372;
-        QTest::newRow("1100 with the dock") << 492;
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("wraps"); // the name needs its second line
+        const QString board = QStringLiteral("Board meeting \u2014 Acacia Holdings Plc");
+        QTest::newRow("980 with the dock") << 372 << board << true;
+        QTest::newRow("1100 with the dock") << 492 << board << false;
+        QTest::newRow("1380 with the dock")
+            << 772 << QStringLiteral("Remuneration committee \u2014 Blue Fern Agricultural Holdings Ltd") << true;
+        QTest::newRow("1920 with the dock")
+            << 1320
+            << QStringLiteral("Extraordinary general meeting of the members and directors of Harbour Logistics "
+                              "Holdings Plc on the sale of the Lagos depot")
+            << true;
     }
     void recentRowsKeepNameAndDate()
     {
         QFETCH(int, width);
+        QFETCH(QString, title);
+        QFETCH(bool, wraps);
         HomeRig rig(7);
+        QJsonArray meetings = standin::demoHistory(rig.rig.clock->now(), 7);
+        QJsonObject first = meetings.at(0).toObject();
+        first.insert(QStringLiteral("title"), title);
+        meetings.replace(0, first);
+        standin::setHistory(rig.rig.server, meetings);
         DeskHome& page = rig.open();
         page.resize(width, 900);
         QTRY_COMPARE(page.recentRows().size(), 5);
@@ -311,6 +328,9 @@ private Q_SLOTS:
             QVERIFY2(nameWhole, qPrintable(name));
             QVERIFY2(dateShown, qPrintable(name + QStringLiteral(": ") + date));
         }
+        const PaintedText longName = page.recentRows().first()->paintedTexts().first();
+        QCOMPARE(longName.text, title);
+        QCOMPARE(longName.wraps, wraps);
     }
 
     // From the narrowest page (980 wide with the Ask dock) up, no word of the upload card is cut: its button goes

@@ -24,10 +24,11 @@ constexpr qreal kTrailing = 12;     // row padding after the more button
 constexpr qreal kHistoryRowDelegateSpacing = 14;      // between a row's cells
 constexpr qreal kDayWidth = 64;
 constexpr qreal kDurationWidth = 72;
-constexpr qreal kMinutesWidth = 128;
+constexpr qreal kMinutesWidth = 128; // the most the minutes cell takes: no wider than its widest badge
 constexpr qreal kMinTitle = 150;  // the title's least width before the duration, then the day, go
 constexpr qreal kStackBelow = 260; // a title narrower than this beside the badge takes the row's width instead
 constexpr qreal kTitleGap = 3;      // title to type line
+constexpr qreal kHistoryRowPadY = 12; // above and below a row's cells
 constexpr qreal kBarHeight = 6;     // job progress bar
 
 using Item = HistoryEntriesModel::Item;
@@ -96,7 +97,14 @@ HistoryRowDelegate::Cells HistoryRowDelegate::cells(const QRectF& card)
     qreal right = card.right() - pt(kTrailing);
     c.more = QRectF(right - pt(kMoreSide), card.center().y() - pt(kMoreSide) / 2, pt(kMoreSide), pt(kMoreSide));
     right = c.more.left() - pt(kHistoryRowDelegateSpacing);
-    c.minutes = QRectF(right - pt(kMinutesWidth), top, pt(kMinutesWidth), h);
+    // The badge's room beyond its own width goes to the title.
+    static const qreal minutesWidth = [] {
+        const QFontMetricsF badge(Fonts::figtree(12, QFont::DemiBold));
+        return std::min(pt(kMinutesWidth),
+                        std::ceil(std::max(badge.horizontalAdvance(QStringLiteral("Minutes ready")) + 2 * pt(10),
+                                           badge.horizontalAdvance(QStringLiteral("Get minutes")) + 2 * pt(12))));
+    }();
+    c.minutes = QRectF(right - minutesWidth, top, minutesWidth, h);
     right = c.minutes.left() - pt(kHistoryRowDelegateSpacing);
     const qreal left = card.left() + pt(kLeading);
     // In a narrow page the duration, then the day, give their room to the title.
@@ -113,7 +121,7 @@ HistoryRowDelegate::Cells HistoryRowDelegate::cells(const QRectF& card)
         c.stacked = true;
         const qreal end = c.more.left() - spacing;
         c.title = QRectF(left, top, std::max<qreal>(end - left, 0), h);
-        c.minutes = QRectF(end - pt(kMinutesWidth), top + h / 2, pt(kMinutesWidth), h / 2);
+        c.minutes = QRectF(end - minutesWidth, top + h / 2, minutesWidth, h / 2);
     }
     return c;
 }
@@ -140,9 +148,7 @@ QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
         return QSize(width, int(std::ceil(above + m_headingMetrics.height() + pt(kHeadingGap))));
     }
     case Item::row:
-        if (rowBlocks(column(QRectF(0, 0, width, pt(kRowHeight)))))
-            return QSize(width, blockOf(index, width).height);
-        return QSize(width, int(pt(kRowHeight)));
+        return QSize(width, blockOf(index, width).height);
     case Item::job: return QSize(width, int(pt(kRowHeight)));
     case Item::footer:
         return QSize(width, int((m_list.hasMore() ? pt(kSectionGap) + pt(kButtonHeight) : 0) + pt(kBottom)));
@@ -177,7 +183,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         if (item == Item::row && rowBlocks(col))
             paintBlock(p, col, index, option.rect.width());
         else if (item == Item::row)
-            paintRow(p, col, index);
+            paintRow(p, col, index, option.rect.width());
         else
             paintJob(p, col);
         break;
@@ -218,9 +224,13 @@ QList<PaintedText> HistoryRowDelegate::paintedTexts(const QModelIndex& index, co
     const Cells c = cells(col);
     const QString badge = index.data(HistoryEntriesModel::HasMinutesRole).toBool() ? QStringLiteral("Minutes ready")
                                                                                    : QStringLiteral("Get minutes");
+    const Block& shape = blockOf(index, itemRect.width());
+    const QRectF title = titlePlace(c, shape);
+    const QString words = index.data(HistoryEntriesModel::TitleRole).toString();
     QList<PaintedText> texts{
-        text(c.title, index.data(HistoryEntriesModel::TitleRole).toString(), m_title),
-        text(QRectF(c.title.left(), c.title.top(), std::max<qreal>(typeWidth(c, badge), 0), c.title.height()),
+        {title.toAlignedRect(), words, m_title, shape.title.size() > 1, shape.titleCut && tip.contains(words)},
+        text(QRectF(c.title.left(), title.bottom() + pt(kTitleGap), std::max<qreal>(typeWidth(c, badge), 0),
+                    m_subMetrics.height()),
              index.data(HistoryEntriesModel::TypeLabelRole).toString(), m_sub)};
     if (c.day.width() > 0)
         texts.append(text(c.day, book::dayLabel(index.data(HistoryEntriesModel::DayRole).toString(), m_clock), m_cell));
@@ -244,24 +254,24 @@ bool HistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
     return showPlainRowToolTip(event, view, option.rect, index.data(Qt::ToolTipRole).toString());
 }
 
-void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const
+void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelIndex& index, int rowWidth) const
 {
     const Cells c = cells(card);
     const qreal mid = card.center().y();
     const bool ready = index.data(HistoryEntriesModel::HasMinutesRole).toBool();
     const QString badge = ready ? QStringLiteral("Minutes ready") : QStringLiteral("Get minutes");
-    // Title and type; a stacked row's type line stops short of the badge beside it.
-    const qreal block = m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height();
-    const qreal top = mid - block / 2;
-    const qreal badgeMid = c.stacked ? top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height() / 2 : mid;
+    // Title on its lines and the type under it; a stacked row's type line stops short of the badge beside it.
+    const Block& shape = blockOf(index, rowWidth);
+    const QRectF title = titlePlace(c, shape);
+    const qreal badgeMid = c.stacked ? title.bottom() + pt(kTitleGap) + m_subMetrics.height() / 2 : mid;
     p.setFont(m_title);
     p.setPen(Palette::ink);
-    p.drawText(QPointF(c.title.left(), top + m_titleMetrics.ascent()),
-               m_titleMetrics.elidedText(index.data(HistoryEntriesModel::TitleRole).toString(), Qt::ElideRight,
-                                         c.title.width()));
+    for (int i = 0; i < shape.title.size(); ++i)
+        p.drawText(QPointF(title.left(), title.top() + i * m_titleMetrics.height() + m_titleMetrics.ascent()),
+                   shape.title.at(i));
     p.setFont(m_sub);
     p.setPen(Palette::muted);
-    p.drawText(QPointF(c.title.left(), top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.ascent()),
+    p.drawText(QPointF(title.left(), title.bottom() + pt(kTitleGap) + m_subMetrics.ascent()),
                m_subMetrics.elidedText(index.data(HistoryEntriesModel::TypeLabelRole).toString(), Qt::ElideRight,
                                        std::max<qreal>(typeWidth(c, badge), 0)));
     // Day and duration.
@@ -457,6 +467,13 @@ const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& 
         }
         block.title = lines;
     }
+    if (!rowBlocks(card)) {
+        // A row with its cells: the title's lines over the type line, centred, in a row at least kRowHeight high.
+        block.height = int(std::ceil(std::max(pt(kRowHeight),
+                                              2 * pt(kHistoryRowPadY) + block.title.size() * m_titleMetrics.height()
+                                                  + pt(kTitleGap) + m_subMetrics.height())));
+        return block;
+    }
     // The badge stays beside the day and length while both fit; else it goes under them. The kind follows the day
     // and length while it fits whole beside them (and the badge beside it), else it takes a line of its own.
     const QSizeF badge = badgeSize(index);
@@ -471,6 +488,13 @@ const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& 
                                  + (block.kindUnder ? pt(4) + m_subMetrics.height() : 0)
                                  + (block.badgeUnder ? pt(8) + badge.height() : 0)));
     return block;
+}
+
+QRectF HistoryRowDelegate::titlePlace(const Cells& cells, const Block& block) const
+{
+    const qreal height = block.title.size() * m_titleMetrics.height();
+    const qreal top = cells.title.center().y() - (height + pt(kTitleGap) + m_subMetrics.height()) / 2;
+    return QRectF(cells.title.left(), top, cells.title.width(), height);
 }
 
 HistoryRowDelegate::BlockPlaces HistoryRowDelegate::blockPlaces(const QRectF& card, const QModelIndex& index,

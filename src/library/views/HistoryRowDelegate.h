@@ -62,22 +62,24 @@ public:
     };
     static Cells cells(const QRectF& card);
 
-    // In a card too narrow for the day, a meeting row reads as a block instead: its title on up to two lines across
-    // the row, then its day and length with its kind after them, then the minutes badge beside that line when it
-    // fits, else under it. The row is as tall as its block.
+    // A meeting's title takes a second line where its cell is too narrow for it, and the row grows to hold it. In a
+    // card too narrow for the day, a meeting row reads as a block instead: its title on up to two lines across the
+    // row, then its day and length with its kind after them, then the minutes badge beside that line when it fits,
+    // else under it. The row is as tall as its block.
     static constexpr int kTitleLines = 2; // a longer title ends in an ellipsis, whole in the row's tooltip
     static bool rowBlocks(const QRectF& card) { return cells(card).day.width() <= 0; }
     // A meeting row's title as drawn in a row `rowWidth` wide.
     QStringList titleLines(const QModelIndex& index, int rowWidth) const;
 
 private:
-    void paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const;
+    void paintRow(QPainter& p, const QRectF& card, const QModelIndex& index, int rowWidth) const;
     // The room of a row's type line: a stacked row's stops short of the minutes badge beside it.
     qreal typeWidth(const Cells& cells, const QString& badge) const;
     void paintJob(QPainter& p, const QRectF& card) const;
     void paintFooter(QPainter& p, const QStyleOptionViewItem& option) const;
 
-    // How a meeting row reads as a block at one width, worked out once per row and width.
+    // How a meeting row reads at one width, worked out once per row and width: its title's lines and its height,
+    // and as a block where it reads as one, the places of its day, kind and badge.
     struct Block {
         int width = -1;
         QStringList title;
@@ -87,6 +89,8 @@ private:
         int height = 0;
     };
     const Block& blockOf(const QModelIndex& index, int rowWidth) const;
+    // Where a row with its cells draws its title's lines, centred with the type line under them.
+    QRectF titlePlace(const Cells& cells, const Block& block) const;
     struct BlockPlaces {
         QRectF title, lead, kind, badge; // the badge's box: right edge and middle
     };

@@ -64,9 +64,9 @@ DeskRecentGrid::Columns DeskRecentGrid::columns(const QRectF& row)
     const bool length = inner.width() - least - pt(kDate) - pt(kLength) - 2 * pt(kSpacing) >= pt(kRoomyMeeting);
     const bool date = inner.width() - least - pt(kDate) - pt(kSpacing) >= pt(kRoomyMeeting);
     const qreal others = (date ? pt(kDate) + pt(kSpacing) : 0) + (length ? pt(kLength) + pt(kSpacing) : 0);
-    // The status takes what the meeting leaves over kRoomyMeeting, between its least and its full width.
-    const qreal status =
-        std::clamp(inner.width() - others - pt(kSpacing) - pt(kRoomyMeeting), pt(kMinStatus), pt(kStatus));
+    // The status takes what the meeting leaves over kWideMeeting, between its least and its full width.
+    const qreal status
+        = std::clamp(inner.width() - others - pt(kSpacing) - pt(kWideMeeting), pt(kMinStatus), pt(kStatus));
     Columns c;
     c.status = QRectF(inner.right() - status, inner.top(), status, inner.height());
     c.length = length ? QRectF(c.status.left() - pt(kSpacing) - pt(kLength), inner.top(), pt(kLength), inner.height())
@@ -78,57 +78,102 @@ DeskRecentGrid::Columns DeskRecentGrid::columns(const QRectF& row)
     return c;
 }
 
+QStringList DeskRecentGrid::nameLines(const QString& name, qreal width, int most, bool* cut)
+{
+    const QFont font = Fonts::figtree(16, QFont::Medium);
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(name) <= width)
+        return {name};
+    QStringList lines = most > 1 ? wordWrappedLines(name, font, width) : QStringList{name};
+    if (lines.size() > most) {
+        const QString rest = QStringList(lines.mid(most - 1)).join(QLatin1Char(' '));
+        lines = lines.mid(0, most - 1) << rest;
+    }
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > width) {
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+            if (cut)
+                *cut = true;
+        }
+    }
+    return lines;
+}
+
 namespace {
-// A cell as laid in its column: painted, and reported, from the one place.
+// A cell as laid in its column: painted, and reported, from the one place. The meeting's name may take more than
+// one line, centred in the row as a block.
 struct LaidCell {
     QRectF rect;
     QString text;
+    QStringList lines; // as drawn
+    bool cut = false;
     QFont font;
     QColor color;
     Qt::Alignment align;
 };
 
-QList<LaidCell> laidCells(const QRectF& row, const QStringList& cells, bool header)
+QList<LaidCell> laidCells(const QRectF& row, const QStringList& cells, bool header, int nameLines)
 {
     const DeskRecentGrid::Columns c = DeskRecentGrid::columns(row);
     const QFont head = Fonts::figtree(13, QFont::DemiBold);
     const QFont other = header ? head : Fonts::figtree(14);
     const QColor otherColor = header ? Palette::muted : Palette::inkSoft;
-    QList<LaidCell> laid{{c.meeting, cells.value(0), header ? head : Fonts::figtree(16, QFont::Medium),
-                          header ? Palette::muted : Palette::ink, Qt::AlignLeft}};
+    const auto cell = [](const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+                         Qt::Alignment align) {
+        const QFontMetricsF metrics(font);
+        const bool cut = metrics.horizontalAdvance(text) > rect.width();
+        return LaidCell{rect, text, {metrics.elidedText(text, Qt::ElideRight, rect.width())}, cut, font, color, align};
+    };
+    QList<LaidCell> laid;
+    if (header || nameLines <= 1) {
+        laid.append(cell(c.meeting, cells.value(0), header ? head : Fonts::figtree(16, QFont::Medium),
+                         header ? Palette::muted : Palette::ink, Qt::AlignLeft));
+    } else {
+        LaidCell name{c.meeting,    cells.value(0), {}, false, Fonts::figtree(16, QFont::Medium),
+                      Palette::ink, Qt::AlignLeft};
+        name.lines = DeskRecentGrid::nameLines(name.text, c.meeting.width(), nameLines, &name.cut);
+        const qreal height = name.lines.size() * QFontMetricsF(name.font).height();
+        name.rect = QRectF(c.meeting.left(), c.meeting.center().y() - height / 2, c.meeting.width(), height);
+        laid.append(name);
+    }
     if (c.date.width() > 0)
-        laid.append({c.date, cells.value(1), other, otherColor, Qt::AlignLeft});
+        laid.append(cell(c.date, cells.value(1), other, otherColor, Qt::AlignLeft));
     if (c.length.width() > 0)
-        laid.append({c.length, cells.value(2), other, otherColor, Qt::AlignLeft});
+        laid.append(cell(c.length, cells.value(2), other, otherColor, Qt::AlignLeft));
     if (header)
-        laid.append({c.status, cells.value(3), head, Palette::muted, Qt::AlignRight});
+        laid.append(cell(c.status, cells.value(3), head, Palette::muted, Qt::AlignRight));
     return laid;
 }
 } // namespace
 
-QList<PaintedText> DeskRecentGrid::cellTexts(const QRectF& row, const QStringList& cells, bool header)
+QList<PaintedText> DeskRecentGrid::cellTexts(const QRectF& row, const QStringList& cells, bool header, int nameLines)
 {
     QList<PaintedText> texts;
-    for (const LaidCell& cell : laidCells(row, cells, header))
-        texts.append({cell.rect.toAlignedRect(), cell.text, cell.font, false,
-                      QFontMetricsF(cell.font).horizontalAdvance(cell.text) > cell.rect.width()});
+    for (const LaidCell& cell : laidCells(row, cells, header, nameLines))
+        texts.append({cell.rect.toAlignedRect(), cell.text, cell.font, cell.lines.size() > 1, cell.cut});
     return texts;
 }
 
-void DeskRecentGrid::paintCells(QPainter& p, const QRectF& row, const QStringList& cells, bool header)
+void DeskRecentGrid::paintCells(QPainter& p, const QRectF& row, const QStringList& cells, bool header, int nameLines)
 {
-    for (const LaidCell& cell : laidCells(row, cells, header)) {
+    for (const LaidCell& cell : laidCells(row, cells, header, nameLines)) {
         p.setFont(cell.font);
         p.setPen(cell.color);
-        p.drawText(cell.rect, cell.align | Qt::AlignVCenter,
-                   QFontMetricsF(cell.font).elidedText(cell.text, Qt::ElideRight, cell.rect.width()));
+        if (cell.lines.size() == 1) {
+            p.drawText(cell.rect, cell.align | Qt::AlignVCenter, cell.lines.first());
+            continue;
+        }
+        const QFontMetricsF metrics(cell.font);
+        for (qsizetype i = 0; i < cell.lines.size(); ++i)
+            p.drawText(QPointF(cell.rect.left(), cell.rect.top() + i * metrics.height() + metrics.ascent()),
+                       cell.lines.at(i));
     }
 }
 
-QString DeskRecentGrid::cutCells(const QRectF& row, const QStringList& cells)
+QString DeskRecentGrid::cutCells(const QRectF& row, const QStringList& cells, int nameLines)
 {
     QStringList cut;
-    for (const PaintedText& text : cellTexts(row, cells, false))
+    for (const PaintedText& text : cellTexts(row, cells, false, nameLines))
         if (text.elides)
             cut.append(text.text);
     return plainToolTip(cut.join(QLatin1Char('\n')));
@@ -143,28 +188,11 @@ QList<PaintedText> DeskRecentGrid::reported(QList<PaintedText> texts, const QStr
 
 DeskRecentGrid::Stack DeskRecentGrid::stack(qreal width, const QStringList& cells, const QSizeF& chip)
 {
-    const QFont nameFont = Fonts::figtree(16, QFont::Medium);
-    const QFontMetricsF name(nameFont);
+    const QFontMetricsF name(Fonts::figtree(16, QFont::Medium));
     const QFontMetricsF sub(Fonts::figtree(14));
     const qreal inner = std::max<qreal>(width - 2 * pt(kSide), 1);
     Stack laid;
-    const QString title = cells.value(0);
-    if (name.horizontalAdvance(title) <= inner) {
-        laid.name = QStringList{title};
-    } else {
-        QStringList lines = wordWrappedLines(title, nameFont, inner);
-        if (lines.size() > kNameLines) {
-            const QString rest = QStringList(lines.mid(kNameLines - 1)).join(QLatin1Char(' '));
-            lines = lines.mid(0, kNameLines - 1) << rest;
-        }
-        for (QString& line : lines) {
-            if (name.horizontalAdvance(line) > inner) {
-                line = name.elidedText(line, Qt::ElideRight, inner);
-                laid.cut = true;
-            }
-        }
-        laid.name = lines;
-    }
+    laid.name = nameLines(cells.value(0), inner, kNameLines, &laid.cut);
     const QString length = cells.value(2);
     laid.date
         = length.isEmpty() || length == kDash ? cells.value(1) : cells.value(1) + QStringLiteral(" \u00b7 ") + length;
@@ -244,15 +272,23 @@ void DeskRecentRow::resizeEvent(QResizeEvent* event)
 QString DeskRecentRow::cutText() const
 {
     if (!DeskRecentGrid::stacked(QRectF(rect())))
-        return DeskRecentGrid::cutCells(QRectF(rect()), m_cells);
+        return DeskRecentGrid::cutCells(QRectF(rect()), m_cells, DeskRecentGrid::kNameLines);
     const DeskRecentGrid::Stack laid = DeskRecentGrid::stack(width(), m_cells, statusChip(0, 0).size());
     return laid.cut ? plainToolTip(m_cells.value(0)) : QString();
 }
 
 int DeskRecentRow::heightForWidth(int width) const
 {
-    if (!DeskRecentGrid::stacked(QRectF(0, 0, width, rowHeight())))
-        return int(rowHeight());
+    const QRectF row(0, 0, width, rowHeight());
+    if (!DeskRecentGrid::stacked(row)) {
+        // A name too long for its column takes a second line, and the row grows to hold it.
+        const qsizetype lines
+            = DeskRecentGrid::nameLines(m_cells.value(0), DeskRecentGrid::columns(row).meeting.width(),
+                                        DeskRecentGrid::kNameLines, nullptr)
+                  .size();
+        const qreal name = lines * QFontMetricsF(Fonts::figtree(16, QFont::Medium)).height();
+        return int(std::max(rowHeight(), std::ceil(name + 2 * pt(kRowPadY))));
+    }
     return int(DeskRecentGrid::stack(width, m_cells, statusChip(0, 0).size()).height);
 }
 
@@ -283,8 +319,8 @@ QList<PaintedText> DeskRecentRow::paintedTexts() const
                 {laid.dateRect.toAlignedRect(), laid.date, Fonts::figtree(14)},
                 {laid.chip.toAlignedRect(), status(), ready ? readyFont() : getFont()}};
     }
-    QList<PaintedText> texts
-        = DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), m_cells, false), toolTip());
+    QList<PaintedText> texts = DeskRecentGrid::reported(
+        DeskRecentGrid::cellTexts(QRectF(rect()), m_cells, false, DeskRecentGrid::kNameLines), toolTip());
     const qreal right = DeskRecentGrid::columns(QRectF(rect())).status.right();
     const bool ready = status() == QLatin1String("Minutes ready");
     const QFont font = ready ? readyFont() : getFont();
@@ -328,7 +364,7 @@ void DeskRecentRow::paintContent(QPainter& p)
             paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), pt(6));
         return;
     }
-    DeskRecentGrid::paintCells(p, QRectF(rect()), m_cells, false);
+    DeskRecentGrid::paintCells(p, QRectF(rect()), m_cells, false, DeskRecentGrid::kNameLines);
     const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
     const qreal mid = height() / 2.0;
     if (status() == QLatin1String("Minutes ready")) {

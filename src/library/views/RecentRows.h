@@ -13,8 +13,9 @@ class Clock;
 
 // The four columns of the home page's Recent table, shared by its heading and rows: the meeting (the remaining
 // width), the date (90), the length (80) and the status (200, trailing), 16 apart. The meeting's name is what a row
-// is read by: a narrow table first narrows the status (mostly empty room around its chip), then drops the length,
-// then the date, so the name keeps kRoomyMeeting where it can and never less than kMinMeeting.
+// is read by: the status keeps to its least width until the meeting has kWideMeeting (the room around its chip is
+// mostly empty), and a narrow table drops the length, then the date, so the name keeps kRoomyMeeting where it can and
+// never less than kMinMeeting; a saved meeting's name that still does not fit takes a second line.
 struct DeskRecentGrid {
     static constexpr qreal kSide = 20;     // row inset left and right
     static constexpr qreal kSpacing = 16;
@@ -24,24 +25,30 @@ struct DeskRecentGrid {
     static constexpr qreal kHeadingHeight = 35;
     static constexpr qreal kMinMeeting = 150;   // the meeting's least width
     static constexpr qreal kRoomyMeeting = 260; // the meeting's width before the other columns give way
+    static constexpr qreal kWideMeeting = 400; // the meeting's width before the status takes more than its least
     static constexpr qreal kMinStatus = 140;  // the status's least width: its chip, or its stage and a short bar
 
     struct Columns {
         QRectF meeting, date, length, status;
     };
     static Columns columns(const QRectF& row);
-    // The first three cells (and a heading's fourth) as painted in `row`; `elides` marks a cell cut short.
-    static QList<PaintedText> cellTexts(const QRectF& row, const QStringList& cells, bool header);
+    // The first three cells (and a heading's fourth) as painted in `row`; `elides` marks a cell cut short. A row's
+    // meeting name too long for its column takes up to `nameLines` lines, centred in the row.
+    static QList<PaintedText> cellTexts(const QRectF& row, const QStringList& cells, bool header, int nameLines = 1);
     // Paints the first three cells (heading or row style); the caller paints the status column.
-    static void paintCells(QPainter& painter, const QRectF& row, const QStringList& cells, bool header);
+    static void paintCells(QPainter& painter, const QRectF& row, const QStringList& cells, bool header,
+                           int nameLines = 1);
     // The whole of each cell cut short in `row`, one a line; empty when all fit (a row's tooltip).
-    static QString cutCells(const QRectF& row, const QStringList& cells);
+    static QString cutCells(const QRectF& row, const QStringList& cells, int nameLines = 1);
     // `texts` as a row with `toolTip` reports them: a cut text elides on purpose only when the tooltip holds it.
     static QList<PaintedText> reported(QList<PaintedText> texts, const QString& toolTip);
 
     // Where the table has no room for the date, a meeting's row reads as a block instead: its name on up to two
     // lines across the row, then its date and length, with the status chip beside them or, short of room, under them.
     static constexpr int kNameLines = 2; // a longer name ends in an ellipsis, whole in the row's tooltip
+    // A meeting's name broken between its words onto at most `most` lines `width` wide, the last one elided
+    // (`cut` set) when it needs more.
+    static QStringList nameLines(const QString& name, qreal width, int most, bool* cut);
     static bool stacked(const QRectF& row) { return columns(row).date.width() <= 0; }
     struct Stack {
         QStringList name; // as drawn
