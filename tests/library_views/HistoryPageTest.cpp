@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "book/DisplayHelpers.h"
 #include "library/HistoryEntriesModel.h"
+#include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
 #include "library/views/DeskHistory.h"
 #include "library/views/DeskHome.h"
@@ -17,8 +18,10 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/RowMenu.h"
 #include "ui/Segmented.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
 #include <QJsonArray>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -138,10 +142,14 @@ private Q_SLOTS:
         const auto inside = [&page](QWidget* widget) {
             return widget->isVisible() && widget->mapTo(&page, QPoint(widget->width(), 0)).x() <= page.width();
         };
+        // The chips keep to one row: those without room in it fold into the chip at its end.
         const QList<QWidget*> chips = page.findChildren<QWidget*>(QStringLiteral("KindChip"));
         QCOMPARE(chips.size(), 6);
-        for (QWidget* chip : chips)
-            QVERIFY2(inside(chip), qPrintable(chip->accessibleName()));
+        for (QWidget* chip : chips) {
+            if (chip->isVisible())
+                QVERIFY2(inside(chip) && chip->y() == 0, qPrintable(chip->accessibleName()));
+        }
+        QVERIFY(inside(page.kindMore()) && page.kindMore()->y() == 0);
         QVERIFY(inside(page.findChild<QWidget*>(QStringLiteral("HistorySearch"))));
         // The rows drop the duration, then the day, before the meeting's title is squeezed.
         QTRY_VERIFY(page.listView()->isVisible() && page.entries().rowCount() > 0);
@@ -228,6 +236,83 @@ private Q_SLOTS:
         }
         QVERIFY(shown >= 2);
         QCOMPARE(wrapped, wraps);
+    }
+
+    // In the smallest window beside the open dock the kind filters keep to one row, and each is still chosen by mouse
+    // or keyboard; the title and its controls scroll away with the rows, which then have the page's whole height.
+    void shortWindowShowsFiveRows()
+    {
+        ShellRig r;
+        standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
+        r.s->model().setSection(Section::history);
+        r.show(QSize(980, 640));
+        DeskHistory* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
+        QTRY_VERIFY(page->listView()->isVisible());
+        QVERIFY(postedEventsHandled());
+        PlainPress* more = page->kindMore();
+        QVERIFY(more->isVisible() && r.besideTheDock(more, more->rect()));
+        const int row = more->mapTo(page, QPoint()).y();
+        for (const history::KindFilter& filter : history::kindFilters()) {
+            PlainPress* chip = page->kindChip(filter.label);
+            if (chip->isVisible()) {
+                QCOMPARE(chip->mapTo(page, QPoint()).y(), row);
+                QVERIFY(r.besideTheDock(chip, chip->rect()));
+            }
+        }
+        // The folded kinds by mouse, through the menu; the last of them by keyboard.
+        const auto menuEntry = [more](const QString& label) -> PlainPress* {
+            if (auto* menu = static_cast<RowMenu*>(more)->popup()) {
+                for (auto* entry : menu->findChildren<PlainPress*>())
+                    if (entry->accessibleName() == label)
+                        return entry;
+            }
+            return nullptr;
+        };
+        QStringList folded;
+        for (const history::KindFilter& filter : history::kindFilters()) {
+            if (page->kindChip(filter.label)->isVisible())
+                continue;
+            folded.append(filter.label);
+            QTest::mouseClick(more, Qt::LeftButton);
+            PlainPress* entry = nullptr;
+            QTRY_VERIFY((entry = menuEntry(filter.label)));
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QTRY_COMPARE(page->list().kind(), filter.kind);
+            QTRY_VERIFY(!static_cast<RowMenu*>(more)->popup());
+        }
+        QVERIFY(folded.size() >= 2);
+        page->kindChip(QStringLiteral("All"))->click();
+        QTRY_VERIFY(!page->list().kind() && page->list().loadedKey() && !page->list().loading());
+        more->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(more, Qt::Key_Space);
+        QTRY_VERIFY(menuEntry(folded.first()) && menuEntry(folded.first())->hasFocus());
+        for (qsizetype i = 1; i < folded.size(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), menuEntry(folded.last()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(page->list().kind(), history::kindFilters().last().kind);
+        QTRY_VERIFY(page->list().loadedKey() && !page->list().loading() && page->state() == DeskHistory::State::list);
+        page->kindChip(QStringLiteral("All"))->click();
+        QTRY_VERIFY(!page->list().kind() && page->list().loadedKey() && !page->list().loading());
+        QTRY_VERIFY(page->entries().rowCount() > 8);
+
+        // Scrolled to its first meeting, the list shows at least five whole rows, clear of the title's controls.
+        QListView* view = page->listView();
+        QVERIFY(postedEventsHandled());
+        int first = 0;
+        while (itemAt(*page, first) != Item::row)
+            ++first;
+        view->scrollTo(page->entries().index(first), QAbstractItemView::PositionAtTop);
+        QVERIFY(postedEventsHandled());
+        QWidget* top = page->findChild<QWidget*>(QStringLiteral("HistoryTop"));
+        QVERIFY(top);
+        const int clear = std::max(0, view->viewport()->mapFrom(page, top->mapTo(page, QPoint(0, top->height()))).y());
+        const QRect seen = view->viewport()->rect().adjusted(0, clear, 0, 0);
+        int whole = 0;
+        for (int i = 0; i < page->entries().rowCount(); ++i)
+            whole += itemAt(*page, i) == Item::row && seen.contains(view->visualRect(page->entries().index(i)));
+        QVERIFY2(whole >= 5, qPrintable(QString::number(whole)));
     }
 
     // The search's prompt reads whole at every size, beside the title or under it.

@@ -19,7 +19,6 @@
 #include "transcription/ProductionTranscriptionSession.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
-#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
@@ -27,8 +26,10 @@
 #include "ui/PlainLabel.h"
 #include "ui/QuietControls.h"
 #include "ui/RoundedBlock.h"
+#include "ui/RowMenu.h"
 #include "ui/TitledPress.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,6 +66,7 @@ public:
     }
     const QString& label() const { return m_label; }
     const std::optional<QString>& kind() const { return m_kind; }
+    bool chosen() const { return m_chosen; }
     void setChosen(bool chosen)
     {
         if (!setIfChanged(m_chosen, chosen))
@@ -90,6 +92,164 @@ private:
     QString m_label;
     std::optional<QString> m_kind;
     bool m_chosen = false;
+};
+
+// The last place of the kind chips' row when it has no room for them all: a chip that lists the kinds folded into it
+// in a menu, and reads as the chosen kind, chosen, while that one is among them. From the keyboard the menu opens on
+// its first entry, and Tab moves between the entries.
+class KindMore : public RowMenu {
+public:
+    explicit KindMore(QWidget* parent) : RowMenu({}, parent)
+    {
+        setObjectName(QStringLiteral("KindMore"));
+        setToolTip(QString());
+        setAccessibleName(QStringLiteral("More kinds"));
+        setFace(QStringLiteral("More"), false);
+        connect(this, &RowMenu::openChanged, this, [this](bool open) {
+            if (!open || !m_fromKeys || !popup())
+                return;
+            if (auto* first = popup()->findChild<PlainPress*>())
+                first->setFocus(Qt::TabFocusReason);
+        });
+    }
+    static int widthFor(const QString& label)
+    {
+        const QFontMetricsF metrics(Fonts::figtree(14, QFont::Medium));
+        return int(std::ceil(metrics.horizontalAdvance(label) + 2 * pt(kChipSide) + pt(6) + pt(kChevron)));
+    }
+    void setFace(const QString& label, bool chosen)
+    {
+        m_label = label;
+        m_chosen = chosen;
+        setFixedSize(widthFor(label), int(pt(kChipHeight)));
+        update();
+    }
+    const QString& label() const { return m_label; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        m_fromKeys = true;
+        RowMenu::keyPressEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_fromKeys = false;
+        RowMenu::mousePressEvent(event);
+    }
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(m_chosen ? Palette::ink : Palette::lineStrong, 1));
+        painter.setBrush(m_chosen ? Palette::ink : Palette::white);
+        painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        const QColor ink = m_chosen ? Palette::white : Palette::ink;
+        painter.setFont(Fonts::figtree(14, QFont::Medium));
+        painter.setPen(ink);
+        painter.drawText(QRectF(pt(kChipSide), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+        paintDSIcon(painter, DSIconName::chevronDown,
+                    QPointF(width() - pt(kChipSide) - pt(kChevron), (height() - pt(kChevron)) / 2), pt(kChevron), 2,
+                    ink);
+        paintFocusRing(painter, frame, frame.height() / 2);
+    }
+
+private:
+    static constexpr qreal kChevron = 12;
+    QString m_label;
+    bool m_chosen = false;
+    bool m_fromKeys = false; // the last press was a key's
+};
+
+// The kind chips on one row: those it has no room for fold, from the last, into KindMore at its end.
+class KindRow : public QWidget {
+public:
+    explicit KindRow(QWidget* parent) : QWidget(parent), m_more(new KindMore(this))
+    {
+        setObjectName(QStringLiteral("KindRow"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_more->setItemSource([this] {
+            QList<RowMenu::Item> items;
+            for (qsizetype i = m_folded; i < m_chips.size(); ++i) {
+                KindChip* chip = m_chips.at(i);
+                items.append({chip->label(), false, [chip] { chip->click(); }});
+            }
+            return items;
+        });
+    }
+    void addChip(KindChip* chip)
+    {
+        m_chips.append(chip);
+        m_more->raise();
+        place();
+    }
+    KindMore* more() const { return m_more; }
+    void refold() { place(); }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (const KindChip* chip : m_chips)
+            width += chip->width() + gap();
+        return QSize(std::max(width - gap(), 0), int(pt(kChipHeight)));
+    }
+    QSize minimumSizeHint() const override
+    {
+        int widest = KindMore::widthFor(QStringLiteral("More"));
+        for (const KindChip* chip : m_chips)
+            widest = std::max(widest, KindMore::widthFor(chip->label()));
+        return QSize(widest, int(pt(kChipHeight)));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    static int gap() { return int(pt(8)); }
+    void place()
+    {
+        const qsizetype count = m_chips.size();
+        qsizetype chosen = -1;
+        for (qsizetype i = 0; i < count; ++i)
+            chosen = m_chips.at(i)->chosen() ? i : chosen;
+        qsizetype shown = count;
+        if (sizeHint().width() > width()) {
+            // As many chips as leave room for the menu's chip, which reads as the chosen kind if that one folds.
+            for (shown = count - 1; shown > 0; --shown) {
+                int need = 0;
+                for (qsizetype i = 0; i < shown; ++i)
+                    need += m_chips.at(i)->width() + gap();
+                const QString label = chosen >= shown ? m_chips.at(chosen)->label() : QStringLiteral("More");
+                if (need + KindMore::widthFor(label) <= width())
+                    break;
+            }
+        }
+        int x = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            KindChip* chip = m_chips.at(i);
+            chip->setVisible(i < shown);
+            if (i < shown) {
+                chip->move(x, 0);
+                x += chip->width() + gap();
+            }
+        }
+        m_folded = shown;
+        m_more->setVisible(shown < count);
+        if (shown < count) {
+            if (chosen >= shown)
+                m_more->setFace(m_chips.at(chosen)->label(), true);
+            else
+                m_more->setFace(QStringLiteral("More"), false);
+            m_more->move(x, 0);
+        }
+    }
+
+    QList<KindChip*> m_chips;
+    KindMore* m_more;
+    qsizetype m_folded = 0;
 };
 
 // "Preparing the PDF…" floating at the page's foot.
@@ -141,15 +301,24 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
     ProductionTranscriptionSession* job = &services.transcription();
     m_delegate = new HistoryRowDelegate(*m_list, services.clock(), [job] { return job->snapshot(); }, this);
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(columnOf(
-        buildHeader(), this,
+    // The title, search, tabs, chips and error line lie over the top of the page. Over the list they scroll away with
+    // its rows (its first heading leaves their room), so in a short window the rows have the page's whole height.
+    m_top = new QWidget(this);
+    m_top->setObjectName(QStringLiteral("HistoryTop"));
+    fillBackground(m_top, Palette::white);
+    auto* top = new QVBoxLayout(m_top);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(columnOf(
+        buildHeader(), m_top,
         QMargins(int(pt(kDeskHistorySide)), int(pt(kHeaderTop)), int(pt(kDeskHistorySide)), int(pt(kHeaderBottom)))));
-    page->addWidget(buildErrorLine());
+    top->addWidget(buildErrorLine());
+    m_top->installEventFilter(this);
+    m_page = new QVBoxLayout(this);
+    m_page->setContentsMargins(0, 0, 0, 0);
+    m_page->setSpacing(0);
     m_body = new QStackedWidget(this);
-    page->addWidget(m_body, 1);
+    m_page->addWidget(m_body, 1);
     m_body->addWidget(buildStatePage());
     m_body->addWidget(buildListView());
     // Its rows scroll inside the list, which keeps its note in view.
@@ -164,7 +333,15 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
         }
     });
     // The menu follows its row's button: a scroll closes it.
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeMenu(); });
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        closeMenu();
+        placeTop();
+    });
+    // The keys that reach the title's controls bring them back into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_top->isAncestorOf(now) && m_body->currentWidget() == m_view)
+            m_view->verticalScrollBar()->setValue(0);
+    });
     connect(&services.team(), &DeskTeam::changed, this, [this] {
         refresh();
         loadSharedCount();
@@ -266,13 +443,13 @@ QWidget* DeskHistory::buildViewSwitch(QWidget* parent)
 
 QWidget* DeskHistory::buildChips(QWidget* parent)
 {
-    m_chipRow = new QWidget(parent);
-    // The chips wrap onto a second row in a narrow page.
-    auto* chips = new FlowLayout(m_chipRow, pt(8));
+    // One row of chips; in a narrow page the last ones fold into a menu at its end.
+    auto* row = new KindRow(parent);
+    m_chipRow = row;
     for (const history::KindFilter& filter : history::kindFilters()) {
-        auto* chip = new KindChip(filter.label, filter.kind, m_chipRow);
+        auto* chip = new KindChip(filter.label, filter.kind, row);
         connect(chip, &PlainPress::clicked, this, [this, kind = filter.kind] { m_list->setKind(kind); });
-        chips->addWidget(chip);
+        row->addChip(chip);
         m_chips.append(chip);
     }
     return m_chipRow;
@@ -374,11 +551,37 @@ void DeskHistory::showEvent(QShowEvent* event)
     m_list->start();
 }
 
+void DeskHistory::placeTop()
+{
+    const bool overList = m_body->currentWidget() == m_view;
+    // Over the list it leaves the list's scroll bar uncovered.
+    const int width = overList ? m_view->viewport()->width() : this->width();
+    const int height = m_top->layout()->hasHeightForWidth() ? m_top->layout()->heightForWidth(width)
+                                                            : m_top->layout()->sizeHint().height();
+    const int offset = overList ? std::min(m_view->verticalScrollBar()->value(), height) : 0;
+    m_top->setGeometry(0, -offset, width, height);
+    m_top->raise();
+    m_notice->raise();
+    const int margin = overList ? 0 : height;
+    if (m_page->contentsMargins().top() != margin)
+        m_page->setContentsMargins(0, margin, 0, 0);
+    if (m_delegate->lead() != height - margin) {
+        m_delegate->setLead(height - margin);
+        m_view->doItemsLayout();
+    }
+}
+
 void DeskHistory::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeTop();
     closeMenu();
     m_notice->move((width() - m_notice->width()) / 2, height() - int(pt(kNoticeBottom)) - m_notice->height());
+}
+
+PlainPress* DeskHistory::kindMore() const
+{
+    return static_cast<KindRow*>(m_chipRow)->more();
 }
 
 PlainPress* DeskHistory::kindChip(const QString& label) const
@@ -435,6 +638,7 @@ void DeskHistory::refreshChips()
         auto* kindChip = static_cast<KindChip*>(chip);
         kindChip->setChosen(kindChip->kind() == m_list->kind());
     }
+    static_cast<KindRow*>(m_chipRow)->refold();
 }
 
 void DeskHistory::refresh()
@@ -470,6 +674,7 @@ void DeskHistory::refresh()
         m_errorLine->hide();
         m_shared->setQuery(sharedQuery());
         m_body->setCurrentIndex(2);
+        placeTop();
         return;
     }
     m_errorLine->setText(list.error());
@@ -495,6 +700,7 @@ void DeskHistory::refresh()
     if (m_menu && !std::any_of(list.rows().begin(), list.rows().end(),
                                [this](const HistoryRow& row) { return row.id == m_menuRow; }))
         closeMenu();
+    placeTop();
     // The footer's height follows "Show older meetings": lay the list out again only when that changes.
     if (list.hasMore() != m_footerHasMore) {
         m_footerHasMore = list.hasMore();
@@ -537,8 +743,17 @@ void DeskHistory::pressEntry(int row, bool more)
 
 bool DeskHistory::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view->viewport()) {
+    if (watched == m_top) {
+        if (event->type() == QEvent::LayoutRequest)
+            placeTop();
+        // The wheel over the title scrolls the rows it lies over.
+        if (event->type() == QEvent::Wheel && m_body->currentWidget() == m_view) {
+            QApplication::sendEvent(m_view->viewport(), event);
+            return true;
+        }
+    } else if (watched == m_view->viewport()) {
         if (event->type() == QEvent::Resize) {
+            placeTop();
             // A list view keeps the row heights it measured at its old width; a row's height follows its width here
             // (a name takes two lines in a narrow page), so a new width lays the rows out again.
             auto* resize = static_cast<QResizeEvent*>(event);

@@ -22,6 +22,7 @@ class QLayout;
 class QLineEdit;
 class QListView;
 class QStackedWidget;
+class QVBoxLayout;
 
 // The history section's page: the user's meetings under month headings, searchable, filtered by kind, thirty at a
 // time, with the running file transcription on top. It owns its list; it loads when first shown, again whenever the
@@ -46,6 +47,8 @@ public:
     QListView* listView() const { return m_view; }
     QLineEdit* searchField() const { return m_search; }
     PlainPress* kindChip(const QString& label) const;
+    // The chip at the end of the kinds' row that lists the kinds folded into it; hidden while all fit.
+    PlainPress* kindMore() const;
     State state() const { return m_state; }
     // The "Shared with me" view: the meetings teammates shared with the user, under the same search. The switch shows
     // only for a user with a team or with shared meetings.
@@ -84,6 +87,8 @@ private:
     QWidget* buildListView();
     QWidget* buildSharedList(LibraryServices& services);
     void refresh();
+    // Places the title and its controls over the page's top, scrolled with the list while it shows.
+    void placeTop();
     void loadSharedCount();
     void refreshChips();
     void updateJob();
@@ -114,6 +119,8 @@ private:
     SharedMeetingsList* m_shared = nullptr;
     KitText* m_errorLine = nullptr;
     QStackedWidget* m_body = nullptr;
+    QWidget* m_top = nullptr;
+    QVBoxLayout* m_page = nullptr;
     QWidget* m_spinner = nullptr;
     KitText* m_stateText = nullptr;
     PlainPress* m_stateLink = nullptr;

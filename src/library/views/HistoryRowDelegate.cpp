@@ -144,7 +144,7 @@ QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     const int width = option.rect.width() > 0 ? option.rect.width() : 800;
     switch (itemOf(index)) {
     case Item::heading: {
-        const qreal above = index.row() == 0 ? pt(kTop) : pt(kSectionGap);
+        const qreal above = index.row() == 0 ? m_lead + pt(kTop) : pt(kSectionGap);
         return QSize(width, int(std::ceil(above + m_headingMetrics.height() + pt(kHeadingGap))));
     }
     case Item::row:

@@ -49,6 +49,10 @@ public:
     // The footer's button, in the item's coordinates.
     QRectF loadMoreRect(const QRect& itemRect) const;
 
+    // Room above the first heading, for what lies over the list's top and scrolls away with it.
+    void setLead(int lead) { m_lead = lead; }
+    int lead() const { return m_lead; }
+
     // The row whose menu is open (its more button shows pressed); empty for none.
     void setMenuRow(const QString& id) { m_menuRow = id; }
     const QString& menuRow() const { return m_menuRow; }
@@ -109,6 +113,7 @@ private:
     const Clock& m_clock;
     std::function<TranscriptionSnapshot()> m_job;
     QString m_menuRow;
+    int m_lead = 0;
     QFont m_heading, m_title, m_sub, m_cell, m_badge, m_button;
     QFontMetricsF m_headingMetrics, m_titleMetrics, m_subMetrics, m_cellMetrics, m_badgeMetrics;
 };
