@@ -345,6 +345,30 @@ private Q_SLOTS:
         QVERIFY(chip()->showsFocus());
     }
 
+    // A suggestion pressed from the keyboard goes with the footer while its question is out: the keyboard goes on in
+    // the composer, not on an earlier answer's text.
+    void aPressedSuggestionLeavesTheKeyboardInTheComposer()
+    {
+        DockRig r;
+        standin::setAssistantDelay(r.server, 300);
+        r.chat.openSession(
+            ChatSession{"one",
+                        "One",
+                        {ChatMessage{"user", "Q", "", {}, {}, {}}, ChatMessage{"assistant", "A", "", {}, {}, {}}},
+                        ""});
+        QVERIFY(QTest::qWaitForWindowActive(r.dock.get()));
+        const QList<PlainPress*> chips = r.dock->suggestionChips();
+        QVERIFY(!chips.isEmpty());
+        chips.first()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), chips.first());
+        QTest::keyClick(chips.first(), Qt::Key_Space);
+        QVERIFY(r.chat.sending());
+        QCOMPARE(r.dock->suggestionsTitle(), QString());
+        QCOMPARE(QApplication::focusWidget(), r.dock->composer()->field());
+        QTRY_VERIFY(!r.chat.sending());
+        QCOMPARE(QApplication::focusWidget(), r.dock->composer()->field());
+    }
+
     void longConversationsBuildFromTheEnd()
     {
         DockRig r;

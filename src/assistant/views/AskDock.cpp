@@ -19,6 +19,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -158,7 +159,12 @@ void AskDock::refresh()
     m_body->setCurrentWidget(chat.showingHistory() ? static_cast<QWidget*>(m_history) : m_conversation);
     m_historyButton->setVisible(!chat.showingHistory());
     m_historyCloseButton->setVisible(chat.showingHistory());
-    m_footer->setVisible(!chat.showingHistory() && !chat.messages().isEmpty() && !chat.sending());
+    const bool footer = !chat.showingHistory() && !chat.messages().isEmpty() && !chat.sending();
+    // A suggestion pressed from the keyboard goes with the footer: the keyboard goes on where the next question is
+    // typed, rather than on whatever follows in the window.
+    if (!footer && m_footer->isAncestorOf(QApplication::focusWidget()))
+        m_composer->field()->setFocus(Qt::OtherFocusReason);
+    m_footer->setVisible(footer);
     m_composer->setText(chat.input());
     m_composer->setAttachment(chat.attachment() ? std::optional<QString>(chat.attachment()->fileName)
                                                 : std::nullopt);
