@@ -12,6 +12,7 @@
 #include "meeting/views/TranscriptTab.h"
 #include "platform/LastWork.h"
 #include "sharing/views/ActionAssignChip.h"
+#include "sharing/views/MeetingPeopleBar.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
@@ -66,6 +67,22 @@ struct LayoutPasses : QObject {
     QString last;
 };
 
+// Lets `root` lay itself out: a few passes as rows settle, then none. Empty once at rest; else where it still asks.
+QString restlessness(QWidget* root)
+{
+    LayoutPasses passes(root);
+    int quiet = 0;
+    for (int round = 0; round < 30 && quiet < 3; ++round) {
+        const int before = passes.count;
+        if (!postedEventsHandled())
+            return QStringLiteral("the event loop is stuck");
+        quiet = passes.count == before ? quiet + 1 : 0;
+    }
+    return quiet == 3
+        ? QString()
+        : QStringLiteral("still laying out after %1 passes, the last in %2").arg(passes.count).arg(passes.last);
+}
+
 struct ViewRig : MeetingRig {
     MemoryClipboard clipboard;
     RecordingUrlOpener opener;
@@ -74,8 +91,12 @@ struct ViewRig : MeetingRig {
     RecordingMeetingServices app{opener, clipboard, clock, layouts};
     std::unique_ptr<MeetingPage> page;
 
-    explicit ViewRig(MeetingRef ref = {std::nullopt, MeetingRig::result(), QStringLiteral("Board"), std::nullopt})
+    // `before` readies the stand-in and the shell before the page is made.
+    explicit ViewRig(MeetingRef ref = {std::nullopt, MeetingRig::result(), QStringLiteral("Board"), std::nullopt},
+                     const std::function<void(ViewRig&)>& before = {})
     {
+        if (before)
+            before(*this);
         auto* state = new MeetingPageState(new MeetingModel(ref, services()), people);
         page = std::make_unique<MeetingPage>(state, app);
         page->resize(1000, 700);
@@ -221,18 +242,84 @@ private Q_SLOTS:
         rig.loaded();
         QTest::mouseClick(rig.page->tabButton(tab), Qt::LeftButton);
         rig.page->resize(width, 700);
-        // A few passes as rows settle, then none.
-        LayoutPasses passes(rig.page.get());
-        int quiet = 0;
-        for (int round = 0; round < 30 && quiet < 3; ++round) {
-            const int before = passes.count;
-            QVERIFY(postedEventsHandled());
-            quiet = passes.count == before ? quiet + 1 : 0;
+        const QString restless = restlessness(rig.page.get());
+        QVERIFY2(restless.isEmpty(), qPrintable(restless));
+    }
+
+    // A stored meeting's header with the faces of the people it is shared with, its detail whole or only its day
+    // (no transcript, so no length or speakers), comes to rest at every width from the narrowest page to a wide one,
+    // and a further pass moves nothing. The faces show whole wherever the header has their room, and the add-people
+    // "+" stays a round button.
+    void theHeaderWithFacesIsAtRestAtEveryWidth_data()
+    {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<bool>("dayOnly");
+        for (const int people : {1, 3, 8}) {
+            QTest::addRow("%d shared, whole detail", people) << people << false;
+            QTest::addRow("%d shared, the day only", people) << people << true;
         }
-        QVERIFY2(
-            quiet == 3,
-            qPrintable(
-                QStringLiteral("still laying out after %1 passes, the last in %2").arg(passes.count).arg(passes.last)));
+    }
+    void theHeaderWithFacesIsAtRestAtEveryWidth()
+    {
+        QFETCH(int, people);
+        QFETCH(bool, dayOnly);
+        ViewRig rig({QStringLiteral("m1"), std::nullopt, std::nullopt, std::nullopt}, [dayOnly](ViewRig& r) {
+            QJsonObject stored = MeetingRig::record(QStringLiteral("m1"));
+            if (dayOnly) {
+                stored.remove(QStringLiteral("segments"));
+                stored.remove(QStringLiteral("duration"));
+            }
+            standin::setHistory(r.server, {stored});
+            r.app.team = true;
+            r.app.inviting = true;
+        });
+        MeetingPeopleData shared;
+        shared.access = QStringLiteral("owner");
+        shared.owner = {QStringLiteral("u0"), QStringLiteral("Dana Demo"), true};
+        for (int i = 1; i <= people; ++i) {
+            MeetingPerson person;
+            person.name = QStringLiteral("Person %1").arg(i);
+            person.userId = person.shareId = QStringLiteral("u%1").arg(i);
+            person.access = QStringLiteral("edit");
+            shared.people.append(person);
+        }
+        rig.people->setData(shared);
+        rig.loaded();
+        QCOMPARE(!rig.page->detailText()->text().contains(u'\u00B7'), dayOnly);
+        MeetingPeopleBar* bar = rig.page->peopleBar();
+        QVERIFY(bar && bar->inviteButton()->isVisibleTo(rig.page.get()));
+        const QList<QWidget*> parts{rig.page->titleText(),  rig.page->detailText(), bar,
+                                    bar->facesButton(),     bar->inviteButton(),    rig.page->saveButton(),
+                                    rig.page->shareButton()};
+        const auto frames = [&] {
+            QList<QRect> out;
+            for (QWidget* part : parts)
+                out.append(within(rig.page.get(), part));
+            return out;
+        };
+        for (int width = 300; width <= 1100; width += 2) {
+            rig.page->resize(width, 700);
+            const QString restless = restlessness(rig.page.get());
+            QVERIFY2(restless.isEmpty(), qPrintable(QStringLiteral("at %1: %2").arg(width).arg(restless)));
+            const QList<QRect> placed = frames();
+            for (QLayout* layout : rig.page->findChildren<QLayout*>())
+                layout->invalidate();
+            QVERIFY(postedEventsHandled());
+            QVERIFY2(frames() == placed, qPrintable(QStringLiteral("moved at %1").arg(width)));
+            const int room = width - 2 * rig.page->sidePadding();
+            QVERIFY2(room < bar->sizeHint().width()
+                         || bar->facesButton()->width() >= bar->facesButton()->sizeHint().width(),
+                     qPrintable(QStringLiteral("at %1: %2 faces and \"%3\" in %4 of %5")
+                                    .arg(width)
+                                    .arg(bar->faces().size())
+                                    .arg(bar->moreText())
+                                    .arg(bar->facesButton()->width())
+                                    .arg(room)));
+            QWidget* invite = bar->inviteButton();
+            QVERIFY2(invite->width() == invite->height(),
+                     qPrintable(
+                         QStringLiteral("at %1: + is %2 x %3").arg(width).arg(invite->width()).arg(invite->height())));
+        }
     }
 
     void tabsAndSidePadding()

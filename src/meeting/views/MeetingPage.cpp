@@ -12,12 +12,12 @@
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PopupPlace.h"
+#include "ui/StackingRow.h"
 #include "ui/TitledPress.h"
 
-#include <QBoxLayout>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -25,7 +25,6 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 QFont meetingTitleFont()
@@ -159,8 +158,8 @@ QWidget* MeetingPage::buildLoaded()
 QWidget* MeetingPage::buildHeader()
 {
     m_header = new QWidget(m_loadedPane);
-    // Asks for no width of its own: a row that does not fit goes onto more lines (placeTitle) rather than hold the
-    // page, and the window, wider than they are.
+    // Asks for no width of its own: a row that does not fit goes onto more lines rather than hold the page, and the
+    // window, wider than they are.
     m_header->setMinimumWidth(1);
     auto* header = new QVBoxLayout(m_header);
     header->setSpacing(qRound(pt(8)));
@@ -190,47 +189,31 @@ QLayout* MeetingPage::buildCrumbs()
 
 QLayout* MeetingPage::buildTitleLine()
 {
-    // The title beside the detail and buttons; above them, with the page's whole width, where that would cut it.
-    m_titleLine = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_titleLine->setSpacing(qRound(pt(16)));
-    m_title = kitLine({}, meetingTitleFont(), Palette::ink, m_header);
-    m_title->setMinimumWidth(qRound(pt(80)));
-    m_titleLine->addWidget(m_title, 0, Qt::AlignBaseline);
-    // The detail beside the buttons, or over them where the row has no room for all of it.
-    auto* titleRow = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_titleRow = titleRow;
-    titleRow->setSpacing(qRound(pt(16)));
+    // The title, the detail, the faces, Save and Share in one row; where the row is short of room the title goes
+    // above the rest with the page's whole width, then the detail, then the faces, rather than any of them be cut.
+    m_titleLine = new StackingRow(pt(16), pt(12));
+    m_title = kitWrapped({}, meetingTitleFont(), Palette::ink, 0, m_header);
+    m_titleLine->addWidget(m_title, Qt::AlignBaseline);
     m_detail = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
-    titleRow->addWidget(m_detail, 0, Qt::AlignBottom);
-    m_peopleLine = new QHBoxLayout;
-    m_peopleLine->setContentsMargins(0, 0, 0, 0);
-    titleRow->addLayout(m_peopleLine);
-    m_buttons = new QHBoxLayout;
-    m_buttons->setSpacing(qRound(pt(16)));
-    m_buttons->addStretch(1);
+    m_titleLine->addWidget(m_detail, Qt::AlignBaseline);
     if (auto* people = m_state->people()) {
         m_peopleBar = new MeetingPeopleBar(*people, false, m_header);
         connect(m_peopleBar, &MeetingPeopleBar::inviteRequested, this, [this] {
             if (m_services.canInvite())
                 m_services.invite();
         });
-        m_buttons->addWidget(m_peopleBar);
+        m_titleLine->addWidget(m_peopleBar, Qt::AlignRight);
     }
     m_save = new HeadButton(QStringLiteral("Save"), DSIconName::save, m_header);
     connect(m_save, &HeadButton::clicked, this, [this] { m_services.saveMeeting(model()); });
-    m_buttons->addWidget(m_save);
+    m_titleLine->addWidget(m_save, Qt::AlignRight);
     m_share = new HeadButton(QStringLiteral("Share"), DSIconName::share, m_header);
     m_shareMenu = new QMenu(m_share);
     connect(m_share, &HeadButton::clicked, this, [this] {
         buildMenu();
         popupUnder(m_shareMenu, m_share);
     });
-    m_buttons->addWidget(m_share);
-    m_buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed)); // takes the spare room under the faces
-    titleRow->addLayout(m_buttons, 1);
-    // Faces arriving, a button shown or hidden: the row's needs change and the title and detail are placed again.
-    m_header->installEventFilter(this);
-    m_titleLine->addLayout(titleRow, 1);
+    m_titleLine->addWidget(m_share, Qt::AlignRight);
     return m_titleLine;
 }
 
@@ -331,85 +314,9 @@ MeetingPage::~MeetingPage()
 
 MeetingModel& MeetingPage::model() const { return m_state->model(); }
 
-void MeetingPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeTitle();
-}
-
-bool MeetingPage::eventFilter(QObject* watched, QEvent* event)
-{
-    // Placing the title asks for a pass of its own (it reads the buttons' needs afresh). Where it moved nothing, the
-    // pass this request asks for is all there is to do: another would ask for another, and the header would never
-    // be at rest. Where it moved something, the next pass places the title again in what this one lays out.
-    if (watched == m_header && event->type() == QEvent::LayoutRequest && !placeTitle())
-        QCoreApplication::removePostedEvents(m_header, QEvent::LayoutRequest);
-    return QWidget::eventFilter(watched, event);
-}
-
-bool MeetingPage::placeTitle()
-{
-    if (!m_titleLine)
-        return false;
-    const QMargins margins = m_header->layout()->contentsMargins();
-    const int room = width() - margins.left() - margins.right();
-    const int title = int(std::ceil(QFontMetricsF(meetingTitleFont()).horizontalAdvance(m_title->text())));
-    const int detail = m_detail->sizeHint().width();
-    m_buttons->invalidate();
-    const int buttons = m_buttons->minimumSize().width();
-    // Nothing in the row is cut: the detail goes over the buttons, then the title over both, before either shrinks.
-    const bool detailOver = detail + m_titleRow->spacing() + buttons > room;
-    const bool above = detailOver || title + m_titleLine->spacing() + detail + m_titleRow->spacing() + buttons > room;
-    const QBoxLayout::Direction row = detailOver ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-    bool moved = false;
-    if (m_titleRow->direction() != row) {
-        moved = true;
-        m_titleRow->setDirection(row);
-        m_titleRow->setAlignment(m_detail, detailOver ? Qt::Alignment() : Qt::Alignment(Qt::AlignBottom));
-    }
-    // Under the detail, the faces take a line of their own before any of them is hidden behind Save and Share.
-    int wanted = 0;
-    int shown = 0;
-    for (QWidget* part :
-         {static_cast<QWidget*>(m_peopleBar), static_cast<QWidget*>(m_save), static_cast<QWidget*>(m_share)}) {
-        if (part && !part->isHidden()) {
-            wanted += part->sizeHint().width();
-            ++shown;
-        }
-    }
-    wanted += std::max(shown - 1, 0) * m_buttons->spacing();
-    const bool peopleOver = m_peopleBar && detailOver && wanted > room;
-    if (peopleOver != m_peopleOver) {
-        moved = true;
-        m_peopleOver = peopleOver;
-        if (peopleOver) {
-            m_buttons->removeWidget(m_peopleBar);
-            m_peopleLine->addWidget(m_peopleBar, 0, Qt::AlignLeft);
-        } else {
-            m_peopleLine->removeWidget(m_peopleBar);
-            m_buttons->insertWidget(1, m_peopleBar);
-        }
-        // Under the faces, Save and Share start where the faces do.
-        const auto spare = [](QLayoutItem* item, bool takes) {
-            if (QSpacerItem* spacer = item ? item->spacerItem() : nullptr)
-                spacer->changeSize(0, 0, takes ? QSizePolicy::Expanding : QSizePolicy::Fixed);
-        };
-        spare(m_buttons->itemAt(0), !peopleOver);
-        spare(m_buttons->itemAt(m_buttons->count() - 1), peopleOver);
-        m_buttons->invalidate();
-    }
-    if (above == (m_titleLine->direction() == QBoxLayout::TopToBottom))
-        return moved;
-    m_titleLine->setDirection(above ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    m_titleLine->setAlignment(m_title, above ? Qt::Alignment() : Qt::Alignment(Qt::AlignBaseline));
-    // With the page's whole width a title longer still wraps rather than end in an ellipsis.
-    m_title->setWrap(above);
-    return true;
-}
-
 bool MeetingPage::titleAbove() const
 {
-    return m_titleLine && m_titleLine->direction() == QBoxLayout::TopToBottom;
+    return m_titleLine->firstSharing(m_titleLine->geometry().width()) > 0;
 }
 
 void MeetingPage::showEvent(QShowEvent* event)
@@ -523,7 +430,6 @@ void MeetingPage::refresh()
     m_crumbTitle->setText(QStringLiteral("/ ") + meeting.title()); // the link's room stands for the space before
     m_title->setText(meeting.title());
     m_detail->setText(meeting.detailLine());
-    placeTitle();
     const QString access = m_state->access();
     m_save->setVisible(access != QLatin1String("view"));
     m_share->setEnabled(!meeting.exporting());

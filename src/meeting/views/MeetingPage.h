@@ -16,10 +16,9 @@ struct MeetingAskState;
 class MinutesLayoutStore;
 class MinutesTab;
 class MinutesWordWindow;
-class QBoxLayout;
-class QHBoxLayout;
 class QLayout;
 class QStackedLayout;
+class StackingRow;
 class TextLink;
 class TranscriptTab;
 
@@ -65,8 +64,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildLoading();
@@ -81,7 +78,6 @@ private:
     QWidget* buildSavedAlert();
     QWidget* buildTabs();
     void refresh();
-    bool placeTitle(); // whether it moved anything
     void applyAsk();
     void buildMenu();
 
@@ -96,12 +92,7 @@ private:
     QWidget* m_loadedPane = nullptr;
     QWidget* m_header = nullptr;
     KitText* m_crumbTitle = nullptr;
-    QBoxLayout* m_titleLine = nullptr;
-    QBoxLayout* m_titleRow = nullptr;
-    QHBoxLayout* m_buttons = nullptr;
-    // The faces on a line of their own, over Save and Share, where one line holds not all three.
-    QHBoxLayout* m_peopleLine = nullptr;
-    bool m_peopleOver = false;
+    StackingRow* m_titleLine = nullptr;
     KitText* m_title = nullptr;
     KitText* m_detail = nullptr;
     MeetingPeopleBar* m_peopleBar = nullptr;

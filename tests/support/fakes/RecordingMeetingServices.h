@@ -26,11 +26,12 @@ public:
     void followAsk(const MeetingAskState& state) override { asks.append(state); }
     void saveMeeting(MeetingModel&) override {}
     void chooseLayout(MeetingModel&, bool) override {}
-    bool canInvite() override { return false; }
+    bool canInvite() override { return inviting; }
     void invite() override {}
 
     LayoutImages* images = nullptr;
     bool team = false;
+    bool inviting = false;
     int closed = 0;
     QList<MeetingAskState> asks;
 

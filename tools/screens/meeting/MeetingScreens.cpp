@@ -132,6 +132,7 @@ Built build(MeetingRef ref, bool withLayout = false, bool team = false)
     auto* state = new MeetingPageState(model, built.people);
     auto* shell = new RecordingMeetingServices(s.urlOpener(), s.clipboard(), s.clock(), s.minutesLayout());
     shell->team = team;
+    shell->inviting = team;
     shell->images = &s.layoutImages();
     built.page = new MeetingPage(state, *shell);
     // Gone after the page's own destructor, which still tells it of the page leaving.
@@ -326,6 +327,31 @@ BOARDLYN_PAGE_SCREEN(
         built.people->setData(sharedPeople(QStringLiteral("owner"), false));
         built.people->setAssignees({{QStringLiteral("u-grace"), QStringLiteral("Grace Lee")},
                                     {QStringLiteral("u-tunde"), QStringLiteral("Tunde Bello")}});
+        return static_cast<QWidget*>(built.page);
+    },
+    kPage)
+// A stored meeting the user shares with eight people, known only by its day: no transcript, so no length or speakers.
+BOARDLYN_PAGE_SCREEN(
+    "meeting-shared-day-only",
+    [] {
+        NativeTranscriptionResult result = sample();
+        result.segments.clear();
+        result.durationText.reset();
+        Built built = build(
+            {QStringLiteral("m-day"), result, QStringLiteral("Board meeting, January"), QStringLiteral("summary")},
+            false, true);
+        settle(
+            built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
+        MeetingPeopleData data = sharedPeople(QStringLiteral("owner"), false);
+        for (const char* name : {"Ngozi Eze", "Chinedu Obi", "Adaeze Okafor", "Femi Adeyemi", "Zainab Musa"}) {
+            MeetingPerson person;
+            person.name = QString::fromLatin1(name);
+            person.userId = QStringLiteral("u-") + person.name.section(u' ', 0, 0).toLower();
+            person.shareId = QStringLiteral("s-") + person.userId;
+            person.access = QStringLiteral("view");
+            data.people.append(person);
+        }
+        built.people->setData(data);
         return static_cast<QWidget*>(built.page);
     },
     kPage)
