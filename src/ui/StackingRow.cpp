@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 
 StackingRow::StackingRow(qreal gap, qreal lineGap, QWidget* parent)
     : ItemListLayout(parent)

@@ -7,6 +7,7 @@
 #include "platform/Clipboard.h"
 #include "platform/SetIfChanged.h"
 #include "sharing/views/MeetingPeopleBar.h"
+#include "ui/FoldingHeader.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
@@ -146,12 +147,21 @@ QWidget* MeetingPage::buildLoaded()
     auto* column = new QVBoxLayout(m_loadedPane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader());
+    // In a short window the header scrolls away with the tab shown, and the tab bar stays.
+    auto* fold = new FoldingHeader(buildHeader(), m_loadedPane);
+    column->addWidget(fold);
     column->addWidget(buildTabBar());
     column->addWidget(buildSharingRow());
     column->addWidget(buildExportAlert());
     column->addWidget(buildSavedAlert());
     column->addWidget(buildTabs(), 1);
+    for (QWidget* tab : {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), static_cast<QWidget*>(m_minutesTab),
+                         static_cast<QWidget*>(m_actionsTab)}) {
+        // Each tab scrolls in one area: the tab itself or the first in it.
+        auto* area = qobject_cast<QScrollArea*>(tab);
+        if (QScrollArea* scrolled = area ? area : tab->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+            fold->follow(scrolled);
+    }
     return m_loadedPane;
 }
 
