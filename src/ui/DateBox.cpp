@@ -8,13 +8,12 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
+#include "ui/PopupPlace.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -99,15 +98,9 @@ void PickerBox::paintBox(const QString& text, DSIconName icon, const QString& pl
 void placeUnder(QWidget* popup, QWidget* anchor)
 {
     popup->adjustSize();
-    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + int(pt(4))));
-    if (QScreen* screen = anchor->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (at.y() + popup->height() > area.bottom())
-            at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - popup->height() - int(pt(4)));
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
-        at.setY(std::max(at.y(), area.top()));
-    }
-    popup->move(at);
+    const int gap = int(pt(4));
+    const PopupPlace place = placePopup(anchor, popup->size() + QSize(0, gap), false);
+    popup->move(place.at + QPoint(0, place.above ? 0 : gap));
 }
 
 // ---- The calendar ----

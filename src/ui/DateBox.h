@@ -128,5 +128,6 @@ public:
     }
 };
 
-// Opens `popup` under `anchor`, left edges aligned, or over it when the screen has no room below; kept on screen.
+// Moves `popup` under `anchor`, left edges aligned, or over it where there is no room below: inside the anchor's
+// window where it fits there (placePopup()), on the screen in any case.
 void placeUnder(QWidget* popup, QWidget* anchor);

@@ -243,11 +243,16 @@ void KitText::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font());
     qreal y = m_lineSpacing / 2;
     for (const QString& line : laid.lines) {
+        // A wrapped line keeps the space it broke at, which draws nothing: the line is placed by its words alone.
+        qsizetype words = line.size();
+        while (words > 0 && line.at(words - 1).isSpace())
+            --words;
+        const qreal advance = metrics.horizontalAdvance(line.left(words));
         qreal x = 0;
         if (m_align & Qt::AlignHCenter)
-            x = (width() - metrics.horizontalAdvance(line)) / 2;
+            x = (width() - advance) / 2;
         else if (m_align & Qt::AlignRight)
-            x = width() - metrics.horizontalAdvance(line);
+            x = width() - advance;
         painter.drawText(QPointF(x, y + metrics.ascent()), line);
         y += laid.lineHeight + m_lineSpacing;
     }

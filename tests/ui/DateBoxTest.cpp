@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 class DateBoxTest : public QObject {
     Q_OBJECT
@@ -138,6 +139,44 @@ private Q_SLOTS:
         const QRect shown = box.calendar()->frameGeometry();
         QVERIFY(area.contains(shown));
         QVERIFY(shown.bottom() < box.mapToGlobal(QPoint(0, 0)).y());
+    }
+
+    // A box at the foot of a window opens its calendar or its times above it, inside the window, though the screen
+    // has room below: opened downward they hung past the window's edge.
+    void thePickerOpensInsideItsWindow_data()
+    {
+        QTest::addColumn<bool>("time");
+        QTest::newRow("calendar") << false;
+        QTest::newRow("times") << true;
+    }
+    void thePickerOpensInsideItsWindow()
+    {
+        QFETCH(bool, time);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addStretch(1);
+        DateBox* day = time ? nullptr : new DateBox(QString(), &clock);
+        TimeBox* hour = time ? new TimeBox : nullptr;
+        QWidget* box = time ? static_cast<QWidget*>(hour) : day;
+        column->addWidget(box);
+        // At the screen's top, so that the screen has room under the window.
+        window.resize(420, 440);
+        window.move(window.screen()->availableGeometry().topLeft() + QPoint(20, 20));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (time)
+            hour->openList();
+        else
+            day->openCalendar();
+        QWidget* popup = time ? static_cast<QWidget*>(hour->list()) : day->calendar();
+        QVERIFY(popup && popup->isVisible());
+        const QRect inWindow(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        QVERIFY2(
+            inWindow.contains(shown),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QVERIFY(shown.bottom() < box->mapToGlobal(QPoint(0, 0)).y());
     }
 
     void noDayAfterToday()

@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "WhiteHost.h"
+#include "WordsCut.h"
 #include "ui/CardStyle.h"
 #include "ui/Fonts.h"
 #include "ui/KitSamples.h"
@@ -229,6 +230,21 @@ private Q_SLOTS:
         QVERIFY2(wrapped, "the message should take more than one line at this width");
         const QString clipped = clippedText(&window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+    }
+
+    // A centred text's lines are centred by their words: a line placed with the space it broke at was drawn past the
+    // text's left edge when it nearly filled the width.
+    void centredLinesStayInsideTheirText()
+    {
+        KitText kit(QStringLiteral("Plan a board meeting or AGM. We draft the notice, track the notice period for "
+                                   "general meetings, and turn approved minutes into register updates."));
+        kit.setTextFont(Fonts::figtree(13.5));
+        kit.setAlignment(Qt::AlignHCenter);
+        for (int width = 120; width <= 480; width += 3) {
+            kit.resize(width, kit.heightForWidth(width));
+            QVERIFY2(paintedTextCut(&kit).isEmpty(),
+                     qPrintable(QString::number(width) + QStringLiteral(" px: ") + paintedTextCut(&kit)));
+        }
     }
 
     // A line never breaks inside a date or between a house number and its street, at any width; other spaces
