@@ -186,27 +186,14 @@ using Screens::quoted;
 using Screens::rectText;
 using Screens::sizeText;
 
-// Whether `texts` (a tooltip, an accessible name, a row's tooltip) carry the whole of `drawn`: every piece of it
-// around an ellipsis.
-bool carriedWhole(const QString& drawn, const QStringList& texts)
+// Whether `tip` carries the whole of the elided `drawn`: every piece of it around an ellipsis.
+bool carriedWhole(const QString& drawn, const QString& tip)
 {
+    const QString flat = tip.simplified();
     const QStringList pieces = drawn.split(QChar(0x2026), Qt::SkipEmptyParts);
-    return std::any_of(texts.begin(), texts.end(), [&pieces, &drawn](const QString& whole) {
-        const QString flat = whole.simplified();
-        if (flat.isEmpty() || flat == drawn.simplified())
-            return !flat.isEmpty() && !drawn.contains(QChar(0x2026));
-        return std::all_of(pieces.begin(), pieces.end(),
-                           [&flat](const QString& piece) { return flat.contains(piece.simplified()); });
+    return !flat.isEmpty() && std::all_of(pieces.begin(), pieces.end(), [&flat](const QString& piece) {
+        return flat.contains(piece.simplified());
     });
-}
-
-// The texts a widget (or a view's row) shows whole elsewhere: its tooltip and accessible name.
-QStringList wholeTextsOf(const QWidget* widget, const QModelIndex& row)
-{
-    QStringList texts{widget->toolTip(), widget->accessibleName()};
-    if (row.isValid())
-        texts << row.data(Qt::ToolTipRole).toString();
-    return texts;
 }
 
 // Texts that end in an ellipsis of their own ("Loading…"): the widget's text, or its row's, drawn as it is.
@@ -322,19 +309,20 @@ QList<Screens::PaintCut> Screens::paintCuts(QWidget* widget, const DrawnPaint& p
             return ink.left() < bounds.left() - slack || ink.right() > bounds.right() + slack
                 || (across && (ink.top() < bounds.top() - slack || ink.bottom() > bounds.bottom() + slack));
         };
+        // A text cut at an edge is cut, whatever else holds it; one drawn elided shows where it ends, and a sighted
+        // user reads the rest in its tooltip (a row's: its own).
         QString reason;
         if (!sideways && leaves(room, !view))
-            reason = QStringLiteral("drawn at %1 reaches outside its widget (%2)")
-                         .arg(rectText(ink.toAlignedRect()), sizeText(widget->size()));
+            reason = QStringLiteral("painted text %1 drawn at %2 reaches outside its widget (%3)")
+                         .arg(quoted(text), rectText(ink.toAlignedRect()), sizeText(widget->size()));
         else if (!drawn.clip.isNull() && leaves(drawn.clip, true))
-            reason = QStringLiteral("drawn at %1 is clipped to %2")
-                         .arg(rectText(ink.toAlignedRect()), rectText(drawn.clip.toAlignedRect()));
-        else if (text.contains(QChar(0x2026)) && !meantAsDrawn(text, named, row))
-            reason = QStringLiteral("is drawn elided");
-        if (!reason.isEmpty() && !carriedWhole(text, wholeTextsOf(named, row))) {
-            cuts.append({named, text,
-                         QStringLiteral("painted text %1 %2, and no tooltip or accessible name holds it whole")
-                             .arg(quoted(text), reason)});
+            reason = QStringLiteral("painted text %1 drawn at %2 is clipped to %3")
+                         .arg(quoted(text), rectText(ink.toAlignedRect()), rectText(drawn.clip.toAlignedRect()));
+        else if (text.contains(QChar(0x2026)) && !meantAsDrawn(text, named, row)
+                 && !carriedWhole(text, row.isValid() ? row.data(Qt::ToolTipRole).toString() : named->toolTip()))
+            reason = QStringLiteral("painted text %1 is drawn elided, and no tooltip holds it whole").arg(quoted(text));
+        if (!reason.isEmpty()) {
+            cuts.append({named, text, reason});
             continue;
         }
         // A text laid under a mark drawn beside it (a chevron, an icon) is covered, whatever its room says.

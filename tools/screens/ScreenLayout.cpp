@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -161,9 +162,6 @@ void checkLabel(const QLabel* label, Walk& walk)
     const int needed = label->QLabel::minimumSizeHint().width();
     if (label->width() >= needed)
         return;
-    // Cut on purpose: the whole text is in the tooltip.
-    if (!label->toolTip().isEmpty() && label->toolTip().contains(plain.trimmed()))
-        return;
     walk.fault(label,
                QStringLiteral("text %1 needs %2 px, has %3 px").arg(quoted(plain)).arg(needed).arg(label->width()));
 }
@@ -193,8 +191,6 @@ void checkButton(const QAbstractButton* button, Walk& walk)
         needed += 6;
     }
     if (button->width() >= needed)
-        return;
-    if (!button->toolTip().isEmpty() && button->toolTip().contains(text))
         return;
     walk.fault(button,
                QStringLiteral("button %1 needs %2 px, has %3 px").arg(quoted(text)).arg(needed).arg(button->width()));
@@ -452,28 +448,130 @@ void pressDock(MainView& main, bool open)
         press->click();
 }
 
-// The kit's date and time boxes open their calendar or list of times as a pop-up of its own: each box shown is opened,
-// its pop-up walked, and closed again.
-int walkPickers(QWidget* window, const Shown& shown)
+// How far `popup` (global) reaches past `window`'s edges, by its farthest edge; "" when it lies inside.
+QString pastTheWindow(const QRect& popup, const QRect& window)
 {
-    int faults = 0;
+    const QList<std::pair<int, const char*>> past{{window.top() - popup.top(), "top"},
+                                                  {popup.bottom() - window.bottom(), "bottom"},
+                                                  {window.left() - popup.left(), "left"},
+                                                  {popup.right() - window.right(), "right"}};
+    const auto farthest
+        = std::max_element(past.begin(), past.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (farthest->first <= 0)
+        return {};
+    return QStringLiteral("%1 px past the window's %2 edge").arg(farthest->first).arg(QLatin1String(farthest->second));
+}
+
+// The kit's date and time boxes open their calendar or list of times as a pop-up of its own: each box shown is opened,
+// its pop-up held to the window and walked, and closed again.
+QList<Screens::LayoutFault> walkPickers(QWidget* window)
+{
+    QList<Screens::LayoutFault> faults;
+    const QRect inWindow(window->mapToGlobal(QPoint(0, 0)), window->size());
     for (PickerBox* box : window->findChildren<PickerBox*>()) {
         if (!box->isVisible() || !box->isEnabled() || box->pickerOpen())
             continue;
+        // Scrolled into sight first, as a user scrolls to it or tabs to it.
+        for (QWidget* up = box->parentWidget(); up && up != window; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up))
+                area->ensureWidgetVisible(box);
+        }
+        Screens::idle();
         box->openPicker();
         Screens::idle();
         for (QWidget* popup : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!popup->isWindow() || !popup->isVisible())
                 continue;
+            const QString from = pathOf(box, window) + QStringLiteral(" > ");
+            const QRect at(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+            if (const QString past = pastTheWindow(at, inWindow); !past.isEmpty())
+                faults.append(
+                    {from + segment(popup),
+                     QStringLiteral("opens at %1 in a %2 window, %3")
+                         .arg(rectText(at.translated(-inWindow.topLeft())), sizeText(inWindow.size()), past)});
             for (Screens::LayoutFault fault : Screens::walkLayout(popup)) {
-                fault.path = pathOf(box, window) + QStringLiteral(" > ") + fault.path;
-                faults += printFault(shown, fault);
+                fault.path = from + fault.path;
+                faults.append(fault);
             }
             popup->close();
         }
         Screens::idle();
     }
     return faults;
+}
+
+// Counts the layout requests the widgets of one window get while it lives.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(const QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~LayoutRequests() override { qApp->removeEventFilter(this); }
+    int total = 0;
+    QHash<const QWidget*, int> byWidget;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && object->isWidgetType()) {
+            const auto* widget = static_cast<const QWidget*>(object);
+            if (widget->window() == m_window) {
+                ++total;
+                ++byWidget[widget];
+            }
+        }
+        return false;
+    }
+
+private:
+    const QWidget* m_window;
+};
+
+// A screen at rest is laid out once and stays so: once it has settled, it is painted whole and the event loop run
+// until idle, a few turns, and a turn that brings its widgets a layout request is a turn it still laid out. One that
+// lays out every turn, at every paint or without end, is named by the widget that was asked most.
+QList<Screens::LayoutFault> checkRest(QWidget* window)
+{
+    constexpr int turns = 2;
+    LayoutRequests requests(window);
+    int laidOut = 0;
+    for (int turn = 0; turn < turns; ++turn) {
+        const int before = requests.total;
+        window->repaint();
+        Screens::idle();
+        laidOut += requests.total > before;
+    }
+    if (laidOut < turns)
+        return {};
+    // The widget asked most; of those asked as often, the innermost (a request goes up from it to its parents).
+    const QWidget* most = nullptr;
+    int asked = 0;
+    for (auto it = requests.byWidget.cbegin(); it != requests.byWidget.cend(); ++it) {
+        const QWidget* widget = it.key();
+        const bool inner = most && it.value() == asked
+            && (most->isAncestorOf(widget)
+                || (!widget->isAncestorOf(most) && pathOf(widget, window) < pathOf(most, window)));
+        if (!most || it.value() > asked || inner) {
+            most = widget;
+            asked = it.value();
+        }
+    }
+    return {{pathOf(most, window),
+             QStringLiteral("never comes to rest: its window got %1 layout requests in %2 turns of the event loop "
+                            "after it settled, %3 of them here")
+                 .arg(requests.total)
+                 .arg(turns)
+                 .arg(asked)}};
+}
+
+// Walks one state of `window` (a size, the dock open or shut): it comes to rest, nothing in it or in the pop-ups it
+// opened is cut, covered or scrolled sideways, and its date and time boxes open inside it.
+QList<Screens::LayoutFault> walkState(QWidget* window, const QSet<QWidget*>& before)
+{
+    QList<Screens::LayoutFault> faults = checkRest(window);
+    QList<QWidget*> roots{window};
+    roots += popUps(window, before);
+    for (QWidget* root : std::as_const(roots))
+        faults += Screens::walkLayout(root);
+    return faults + walkPickers(window);
 }
 
 // Lays `window` out at each size, dock shut then open, walking it each time. The screen is made once and resized:
@@ -499,13 +597,8 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
                 window->grab().save(QStringLiteral("%1/%2-%3-dock-%4.png")
                                         .arg(shots, screen, sizeText(size), shown.dock ? "open" : "shut"));
             }
-            QList<QWidget*> roots{window};
-            roots += popUps(window, before);
-            for (QWidget* root : std::as_const(roots)) {
-                for (const Screens::LayoutFault& fault : Screens::walkLayout(root))
-                    faults += printFault(shown, fault);
-            }
-            faults += walkPickers(window, shown);
+            for (const Screens::LayoutFault& fault : walkState(window, before))
+                faults += printFault(shown, fault);
         }
     }
     return faults;
@@ -513,19 +606,14 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
 
 // --- planted faults ----------------------------------------------------------------------------------------------
 
-// A painted row of two texts: one elided on purpose (its whole text in the tooltip), one that its report says fits
-// while the paint, planted, draws it in half the room.
-class PaintedRow : public QWidget, public PaintedTexts {
+// A painted row of two texts: one elided on purpose (its whole text in the tooltip), and one the paint, planted,
+// draws in half the room it needs.
+class PaintedRow : public QWidget {
 public:
     explicit PaintedRow(bool planted) : m_planted(planted)
     {
         setFixedSize(160, 24);
         setToolTip(QStringLiteral("Quarterly board meeting minutes"));
-    }
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{QRect(0, 0, 60, 24), toolTip(), font(), false, true},
-                {QRect(80, 0, 80, 24), QStringLiteral("Halden"), font(), false, false}};
     }
 
 protected:
@@ -542,14 +630,10 @@ private:
     bool m_planted;
 };
 
-// A pressable title whose report says it fits while its paint, planted, draws it larger than it measured.
-class PlantedTitle : public QWidget, public PaintedTexts {
+// A title that, planted, draws itself larger than its widget.
+class PlantedTitle : public QWidget {
 public:
     explicit PlantedTitle(bool planted) : m_planted(planted) { setFixedSize(110, 28); }
-    QList<PaintedText> paintedTexts() const override
-    {
-        return {{rect(), QStringLiteral("Share summary"), font(), false, false}};
-    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -566,25 +650,51 @@ private:
     bool m_planted;
 };
 
-// Paints words and reports nothing: planted, its text runs off its right edge; or is drawn elided with no tooltip;
-// or runs under the chevron drawn at its end. The sound one keeps its text clear of its chevron.
+// A button whose title is its accessible name, as a kit button's is, drawn larger than the button and clipped to it:
+// "hare summar" is all a user sees.
+class PlantedCutButton : public PlainPress {
+public:
+    PlantedCutButton()
+    {
+        setFixedSize(110, 28);
+        setAccessibleName(QStringLiteral("Share summary"));
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        QFont title = font();
+        title.setPixelSize(QFontInfo(font()).pixelSize() * 2);
+        painter.setFont(title);
+        painter.drawText(rect(), Qt::AlignCenter, accessibleName());
+    }
+};
+
+// Paints words and reports nothing: planted, its text runs off its right edge (its whole text in its tooltip, which
+// excuses no cut); or is drawn elided with no tooltip; or runs under the chevron drawn at its end. The sound one keeps
+// its text clear of its chevron.
 class PlantedSilent : public QWidget {
 public:
     enum Kind { offEdge, elided, underChevron, sound };
-    explicit PlantedSilent(Kind kind) : m_kind(kind) { setFixedSize(120, 24); }
+    explicit PlantedSilent(Kind kind) : m_kind(kind)
+    {
+        setFixedSize(120, 24);
+        if (kind == offEdge)
+            setToolTip(text());
+    }
 
 protected:
+    static QString text() { return QStringLiteral("Halden Foods Limited"); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QString text = QStringLiteral("Halden Foods Limited");
         const QRect room = m_kind == underChevron ? rect() : rect().adjusted(0, 0, -16, 0);
         switch (m_kind) {
         case offEdge:
-            painter.drawText(QPoint(40, 16), text);
+            painter.drawText(QPoint(40, 16), text());
             break;
         case elided:
-            painter.drawText(rect(), Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, 100));
+            painter.drawText(rect(), Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, 100));
             break;
         case underChevron:
         case sound:
@@ -600,20 +710,68 @@ private:
     Kind m_kind;
 };
 
-// A list whose rows report they fit while the delegate, planted, draws each in a room a fixed 50 pixels wide: the
-// long row is cut unless its tooltip holds it whole.
-class PlantedRowsDelegate : public QStyledItemDelegate, public PaintedRows {
+// A list whose delegate draws each row in a room a fixed 50 pixels wide: planted, cut there, whatever the row's
+// tooltip holds; sound, elided there with the whole text in the row's tooltip.
+class PlantedRowsDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override
-    {
-        return {{itemRect, index.data().toString(), QFont(), false, false}};
-    }
+    PlantedRowsDelegate(bool elides, QObject* parent) : QStyledItemDelegate(parent), m_elides(elides) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        const QString text = index.data().toString();
         painter->drawText(QRect(option.rect.left(), option.rect.top(), 50, option.rect.height()), Qt::AlignVCenter,
-                          index.data().toString());
+                          m_elides ? option.fontMetrics.elidedText(text, Qt::ElideRight, 50) : text);
     }
+
+private:
+    bool m_elides;
+};
+
+// A text that wraps and says so, painted in a room one line high: its report names the lines it is short of.
+class PlantedWrapHint : public QWidget, public PaintedTexts {
+public:
+    PlantedWrapHint() { setFixedSize(120, 20); }
+    QList<PaintedText> paintedTexts() const override { return {{rect(), text(), font(), true, false}}; }
+
+protected:
+    static QString text() { return QStringLiteral("The board approved the minutes of the last meeting."); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawText(rect(), Qt::TextWordWrap, text());
+    }
+};
+
+// Asks its parent's layout for a pass at every paint, and so is never at rest: its parent gets the requests.
+class PlantedRestless : public QWidget {
+public:
+    // Not of a fixed size: a widget of one never asks its layout anything.
+    QSize sizeHint() const override { return {40, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { updateGeometry(); }
+};
+
+// A date box whose pop-up opens under it whatever room the window has below: at the window's foot, past its edge.
+class PlantedPicker : public PickerBox {
+public:
+    void openPicker() override
+    {
+        auto* popup = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint);
+        popup->setObjectName(QStringLiteral("PlantedPickerPopUp"));
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->resize(200, 240);
+        popup->move(mapToGlobal(QPoint(0, height())));
+        popup->show();
+        m_popup = popup;
+    }
+    bool pickerOpen() const override { return m_popup; }
+
+protected:
+    QString boxWords() const override { return {}; }
+    void paintEvent(QPaintEvent*) override { paintBox(QString(), DSIconName::calendar); }
+
+private:
+    QPointer<QWidget> m_popup;
 };
 
 QLabel* label(const QString& text, const QString& name = {})
@@ -625,8 +783,8 @@ QLabel* label(const QString& text, const QString& name = {})
 }
 
 // A window with one of each fault beside sound counterparts the check must leave alone (a scrolled page, a badge
-// laid over its avatar, widgets layered in one grid cell, an elided text with its tooltip, an address wider than its
-// line, a painted text elided on purpose).
+// laid over its avatar, widgets layered in one grid cell, an address wider than its line, painted texts elided on
+// purpose with their tooltips, a date box opening inside the window).
 int selfTest()
 {
     QWidget window;
@@ -689,19 +847,28 @@ int selfTest()
     painted->setObjectName(QStringLiteral("PlantedPainted"));
     grid->addWidget(painted, 3, 1);
 
-    // A painted row too narrow for its text.
+    // A painted row too narrow for its text, which its tooltip holds whole.
     auto* list = new QListWidget;
     list->setObjectName(QStringLiteral("PlantedRows"));
     list->setFixedSize(200, 80);
     list->addItems({QStringLiteral("Board"), QStringLiteral("Quarterly board meeting of the directors")});
-    list->setItemDelegate(new PlantedRowsDelegate(list));
+    list->item(1)->setToolTip(list->item(1)->text());
+    list->setItemDelegate(new PlantedRowsDelegate(false, list));
     grid->addWidget(list, 3, 2);
 
-    // A title painted larger than its report says, and texts painted with no report at all: off the edge, elided
-    // with no tooltip, under their own chevron.
+    // A title painted larger than its widget, a button's title cut (its accessible name holds it whole), and texts
+    // painted cut: off the edge with their whole text in the tooltip, elided with no tooltip, under their own
+    // chevron; and a label cut with its whole text in its tooltip.
     auto* title = new PlantedTitle(true);
     title->setObjectName(QStringLiteral("PlantedTitle"));
     grid->addWidget(title, 6, 1);
+    auto* cutButton = new PlantedCutButton;
+    cutButton->setObjectName(QStringLiteral("PlantedCutButton"));
+    grid->addWidget(cutButton, 9, 0);
+    auto* cutLabel = label(QStringLiteral("Halden Foods (Holdings) Limited"), QStringLiteral("PlantedCutLabel"));
+    cutLabel->setToolTip(cutLabel->text());
+    cutLabel->setFixedWidth(60);
+    grid->addWidget(cutLabel, 5, 0);
     const QList<std::pair<PlantedSilent::Kind, QString>> silent{
         {PlantedSilent::offEdge, QStringLiteral("PlantedOffEdge")},
         {PlantedSilent::elided, QStringLiteral("PlantedElided")},
@@ -712,9 +879,28 @@ int selfTest()
         grid->addWidget(made, 7, i);
     }
 
+    // A wrapping text that reports it wraps, in a room one line high.
+    auto* wrapHint = new PlantedWrapHint;
+    wrapHint->setObjectName(QStringLiteral("PlantedWrapHint"));
+    grid->addWidget(wrapHint, 9, 1);
+
+    // A widget that asks for a layout at every paint, and so never comes to rest.
+    auto* restless = new QWidget;
+    restless->setObjectName(QStringLiteral("PlantedRestless"));
+    (new QHBoxLayout(restless))->addWidget(new PlantedRestless);
+    grid->addWidget(restless, 9, 2);
+
+    // At the window's foot, a date box whose pop-up opens under it, past the window's edge; beside it the kit's own,
+    // whose calendar opens above it.
+    grid->setRowStretch(10, 1);
+    auto* picker = new PlantedPicker;
+    picker->setObjectName(QStringLiteral("PlantedPicker"));
+    grid->addWidget(picker, 11, 0);
+    grid->addWidget(new DateBox, 11, 1);
+
     // What must pass: a page taller than its scroll area, a badge over an avatar, a grid cell shared on purpose, an
-    // elided text carrying its whole text in its tooltip, an address in a narrow wrapping text, a painted row that
-    // fits.
+    // address in a narrow wrapping text, a painted row that fits, an elided text and rows whose tooltips hold them
+    // whole.
     auto* scroll = new QScrollArea;
     scroll->setFixedSize(200, 60);
     scroll->setWidgetResizable(true);
@@ -733,10 +919,6 @@ int selfTest()
     auto* ring = label(QStringLiteral("…"));
     grid->addWidget(avatar, 4, 1);
     grid->addWidget(ring, 4, 1, Qt::AlignCenter);
-    auto* elided = label(QStringLiteral("Halden Foods (Holdings) Limited"));
-    elided->setToolTip(elided->text());
-    elided->setFixedWidth(60);
-    grid->addWidget(elided, 5, 0);
     auto* address = label(QStringLiteral("Write to dana.demo.secretary@halden-foods.test"));
     address->setWordWrap(true);
     address->setFixedSize(90, 120);
@@ -748,13 +930,15 @@ int selfTest()
     whole->setFixedSize(200, 60);
     whole->addItem(QStringLiteral("Quarterly board meeting of the directors"));
     whole->item(0)->setToolTip(whole->item(0)->text());
-    whole->setItemDelegate(new PlantedRowsDelegate(whole));
+    whole->setItemDelegate(new PlantedRowsDelegate(true, whole));
     grid->addWidget(whole, 8, 1);
 
-    window.resize(900, 900);
+    const QList<QWidget*> tops = QApplication::topLevelWidgets();
+    const QSet<QWidget*> before(tops.begin(), tops.end());
+    window.resize(900, 1000);
     window.show();
     Screens::idle();
-    const QList<Screens::LayoutFault> faults = Screens::walkLayout(&window);
+    const QList<Screens::LayoutFault> faults = walkState(&window, before);
     const Shown shown{QStringLiteral("planted-faults"), window.size(), false};
     for (const Screens::LayoutFault& fault : faults)
         printFault(shown, fault);
@@ -764,21 +948,27 @@ int selfTest()
                               QStringLiteral("PlantedSideways"),     QStringLiteral("PlantedPainted"),
                               QStringLiteral("PlantedRows"),         QStringLiteral("PlantedTitle"),
                               QStringLiteral("PlantedOffEdge"),      QStringLiteral("PlantedElided"),
-                              QStringLiteral("PlantedUnderChevron")};
+                              QStringLiteral("PlantedUnderChevron"), QStringLiteral("PlantedCutButton"),
+                              QStringLiteral("PlantedCutLabel"),     QStringLiteral("PlantedWrapHint"),
+                              QStringLiteral("PlantedRestless"),     QStringLiteral("PlantedPickerPopUp")};
     // Each planted fault is named, and nothing else is (a planted widget may break two rules).
-    bool caught = std::all_of(faults.begin(), faults.end(), [&planted](const Screens::LayoutFault& fault) {
-        return std::any_of(planted.begin(), planted.end(),
-                           [&fault](const QString& name) { return fault.path.endsWith(name); });
-    });
+    const auto names = [](const Screens::LayoutFault& fault, const QString& name) { return fault.path.endsWith(name); };
+    QStringList unseen;
     for (const QString& name : planted) {
-        caught = caught && std::any_of(faults.begin(), faults.end(), [&name](const Screens::LayoutFault& fault) {
-                     return fault.path.endsWith(name);
-                 });
+        if (std::none_of(faults.begin(), faults.end(), [&](const auto& fault) { return names(fault, name); }))
+            unseen << name;
     }
-    std::printf("%lld faults; %s\n", static_cast<long long>(faults.size()),
-                caught ? "every planted fault was caught, and nothing else"
-                       : "a planted fault went unseen, or a sound "
-                         "widget was taken for one");
+    const qsizetype taken = std::count_if(faults.begin(), faults.end(), [&](const Screens::LayoutFault& fault) {
+        return std::none_of(planted.begin(), planted.end(), [&](const QString& name) { return names(fault, name); });
+    });
+    const bool caught = unseen.isEmpty() && taken == 0;
+    if (caught)
+        std::printf("%lld faults; every planted fault was caught, and nothing else\n",
+                    static_cast<long long>(faults.size()));
+    else
+        std::printf("%lld faults; unseen: %s; sound widgets taken for faults: %lld\n",
+                    static_cast<long long>(faults.size()), qPrintable(unseen.join(QStringLiteral(", "))),
+                    static_cast<long long>(taken));
     return caught ? 0 : 1;
 }
 
