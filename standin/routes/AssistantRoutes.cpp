@@ -185,21 +185,25 @@ QJsonObject meetingActionsAnswer(const QJsonObject& meeting)
 // The open items of the newest meetings that have any, at most five.
 QJsonObject openActionsAnswer(const QJsonArray& meetings)
 {
+    // Under the meeting each comes from.
     QStringList lines;
     QJsonArray rows;
+    int listed = 0;
     for (const QJsonValue& value : meetings) {
         const QJsonObject meeting = value.toObject();
-        bool listed = false;
+        QStringList items;
         for (const QJsonValue& item : meeting.value(QStringLiteral("actionItems")).toArray()) {
-            if (item.toObject().value(QStringLiteral("done")).toBool() || lines.size() == 5)
-                continue;
-            lines.append(actionLine(item.toObject()) + QStringLiteral(" — ") + askField(meeting, "title"));
-            listed = true;
+            if (!item.toObject().value(QStringLiteral("done")).toBool() && listed + items.size() < 5)
+                items.append(actionLine(item.toObject()));
         }
-        if (listed)
+        if (!items.isEmpty()) {
+            lines.append(QStringLiteral("**%1**").arg(askField(meeting, "title")));
+            lines.append(items);
+            listed += int(items.size());
             rows.append(row(askField(meeting, "title"), QStringLiteral("Actions"),
                             QStringLiteral("/transcript?id=%1&tab=actions").arg(askField(meeting, "id"))));
-        if (lines.size() == 5)
+        }
+        if (listed == 5)
             break;
     }
     if (lines.isEmpty())

@@ -26,7 +26,8 @@ struct AskWorld {
     {
         standin::installServiceRoutes(server);
         server.start();
-        standin::seedDemoAssistant(server);
+        // The demo's meetings and book too: the answers are read from them.
+        standin::seedDemo(server);
         AppServicesOptions options = Screens::demoOptions(QStringLiteral("assistant"));
         options.apiBase = server.baseUrl();
         auto preferences = std::make_unique<MemoryPreferences>();
