@@ -33,15 +33,34 @@ void HistoryEntriesModel::setFooterShown(bool shown)
     }
 }
 
-void HistoryEntriesModel::rebuild(int appendedFrom)
+void HistoryEntriesModel::rebuild(int changedFrom)
 {
     const QList<HistoryRow>& rows = m_list.rows();
-    if (appendedFrom > 0 && appendedFrom == m_coveredRows && rows.size() >= appendedFrom) {
-        // Rows appended to the end keep every earlier item in place: group and insert only the new ones.
-        const int oldSections = int(m_sections.size());
-        const int oldLastEntries = oldSections > 0 ? int(m_sections.constLast().entries.size()) : 0;
+    if (changedFrom > 0 && changedFrom <= m_coveredRows && rows.size() >= changedFrom) {
+        // The rows before `changedFrom` are as they were: their items stay, and only those from there on are grouped
+        // again, taken out and put back (a page appended, or one that went in among the rows shown).
         QList<history::HistorySection> grown = m_sections;
-        history::appendSections(grown, rows, appendedFrom, m_clock);
+        qsizetype cut = m_flat.size();
+        if (changedFrom < m_coveredRows) {
+            while (cut > 0 && (m_flat.at(cut - 1).item != Item::row || m_flat.at(cut - 1).row >= changedFrom))
+                --cut;
+            // Past the last item kept: a heading kept only with an entry of its section.
+            const int keptSections = cut > 0 ? m_flat.at(cut - 1).section + 1 : 0;
+            grown.resize(keptSections);
+            if (keptSections > 0) {
+                QList<history::HistoryEntry>& entries = grown.last().entries;
+                entries.removeIf([changedFrom](const history::HistoryEntry& e) {
+                    return e.type == history::HistoryEntry::Type::row && e.row >= changedFrom;
+                });
+            }
+            beginRemoveRows({}, int(cut), int(m_flat.size()) - 1);
+            m_flat.resize(cut);
+            m_sections = grown;
+            endRemoveRows();
+        }
+        const int oldSections = int(grown.size());
+        const int oldLastEntries = oldSections > 0 ? int(grown.constLast().entries.size()) : 0;
+        history::appendSections(grown, rows, changedFrom, m_clock);
         QList<Flat> added;
         for (int s = std::max(0, oldSections - 1); s < grown.size(); ++s) {
             const bool opened = s >= oldSections;
@@ -52,8 +71,10 @@ void HistoryEntriesModel::rebuild(int appendedFrom)
                 added.append({Item::row, s, entries.at(e).row, history::meetingTypeLabel(rows.at(entries.at(e).row))});
         }
         m_coveredRows = rows.size();
-        if (added.isEmpty())
+        if (added.isEmpty()) {
+            m_sections = std::move(grown);
             return;
+        }
         const int first = int(m_flat.size());
         beginInsertRows({}, first, first + int(added.size()) - 1);
         m_sections = std::move(grown);

@@ -38,8 +38,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Rebuilds from the list; appended rows are grouped on their own and inserted after the others, without a reset.
-    void rebuild(int appendedFrom = 0);
+    // Rebuilds from the list. Given the first row that changed, the items of the rows before it stay: the others are
+    // grouped again on their own and put back after them, without a reset.
+    void rebuild(int changedFrom = 0);
 
 private:
     struct Flat {

@@ -142,10 +142,8 @@ QCoro::Task<void> HistoryList::loadMore()
         // A null page means nothing more to add.
         if (!page)
             return;
-        // A row of a later day than the last one shown goes in among them: the list is laid out again.
-        const qsizetype held = m_rows.size();
-        const bool appended = history::mergeByDay(m_rows, std::move(page->items), m_clock) == held;
-        const int from = appended ? int(held) : 0;
+        // A row of a later day than the last one shown goes in among them: the list changes from there on.
+        const int from = int(history::mergeByDay(m_rows, std::move(page->items), m_clock));
         m_hasMore = page->hasMore;
         Q_EMIT rowsChanged(from);
     });

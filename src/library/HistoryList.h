@@ -64,8 +64,9 @@ public:
 Q_SIGNALS:
     // Any published field changed (rows included).
     void changed();
-    // The rows were replaced or extended; `appendedFrom` is the first new index, 0 when replaced.
-    void rowsChanged(int appendedFrom);
+    // The rows were replaced, extended or a page went in among them; `changedFrom` is the first index that changed,
+    // 0 when replaced.
+    void rowsChanged(int changedFrom);
 
 private:
     void applyQuery();

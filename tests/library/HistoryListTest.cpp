@@ -78,7 +78,7 @@ private Q_SLOTS:
     }
 
     // A further page with a meeting held later than some already shown puts it in among them, in the order of the
-    // days the meetings were held, and the sections are laid out again.
+    // days the meetings were held; the items before it stay, and those after are grouped again as a whole list is.
     void aLaterMeetingOnAFurtherPageGoesInAmongTheShown()
     {
         ListRig rig(40);
@@ -100,8 +100,15 @@ private Q_SLOTS:
         QStringList sorted = days;
         std::sort(sorted.begin(), sorted.end(), std::greater<>());
         QCOMPARE(days, sorted);
-        QCOMPARE(resets.size(), 2);
+        QCOMPARE(resets.size(), 1);
         QCOMPARE(entries.sections(), history::sections(rig.list.rows(), false, rig.clock));
+        HistoryEntriesModel whole(rig.list, rig.clock);
+        QCOMPARE(entries.rowCount(), whole.rowCount());
+        for (int row = 0; row < whole.rowCount(); ++row) {
+            for (int role : {int(HistoryEntriesModel::KindRole), int(HistoryEntriesModel::TitleRole),
+                             int(HistoryEntriesModel::RowIndexRole), int(HistoryEntriesModel::TypeLabelRole)})
+                QCOMPARE(entries.data(entries.index(row), role), whole.data(whole.index(row), role));
+        }
     }
 
     // A further page goes in among the rows held just as a full sort of both puts it: held rows first on a tie,
