@@ -359,24 +359,23 @@ void CompanyRowsModel::showRows()
     applyKeyed(rows);
 }
 
-QString CompanyRowsModel::keyOf(const Row& row)
+std::pair<int, QString> CompanyRowsModel::keyOf(const Row& row)
 {
     switch (row.kind) {
     case Kind::Company:
-        return QStringLiteral("company:") + row.id;
+        return {int(row.kind), row.id};
     case Kind::BlockTitle:
-        return QStringLiteral("title:") + row.block;
+        return {int(row.kind), row.block};
     case Kind::NoMatch:
-        return QStringLiteral("none");
     case Kind::Banner:
-        return QStringLiteral("banner");
+        return {int(row.kind), QString()};
     }
     return {};
 }
 
 void CompanyRowsModel::applyKeyed(const QList<Row>& rows)
 {
-    QHash<QString, int> newAt;
+    QHash<std::pair<int, QString>, int> newAt;
     newAt.reserve(rows.size());
     for (int j = 0; j < rows.size(); ++j)
         newAt.insert(keyOf(rows.at(j)), j);

@@ -135,8 +135,8 @@ private:
     };
     QList<Row> rowsNow() const;
     void showRows();
-    // A row's name across two indexes: a company by its id, any other row by its kind and block.
-    static QString keyOf(const Row& row);
+    // A row's identity across indexes: its kind with its company's id or its block.
+    static std::pair<int, QString> keyOf(const Row& row);
     // After a new index: the rows whose key stays are kept in place (the longest run that keeps its order), the
     // others go and come, and every row is told its data changed.
     void applyKeyed(const QList<Row>& rows);

@@ -124,6 +124,7 @@ CompanyListRow::CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& juri
     });
     connect(&rows.list(), &CompaniesListModel::indexed, this, [this] {
         m_indexed.clear();
+        m_indexed.reserve(m_rows.list().companyCount());
         // A bound on what is kept: measures of companies gone from the book go with the next large change.
         if (m_measures.size() > 2 * m_rows.list().companyCount() + 1000)
             m_measures.clear();
