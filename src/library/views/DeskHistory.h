@@ -27,7 +27,8 @@ class QVBoxLayout;
 // The history section's page: the user's meetings under month headings, searchable, filtered by kind, thirty at a
 // time, with the running file transcription on top. It owns its list; it loads when first shown, again whenever the
 // kind or the (debounced) search changes, and whenever the application reloads its own history. A row opens its
-// meeting through the application model; its menu exports a PDF or asks to delete.
+// meeting through the application model; its menu exports a PDF or asks to delete. The title, search, tabs and kind
+// chips lie over the top of the page and, over the list, scroll away with its rows.
 class DeskHistory : public QWidget {
     Q_OBJECT
 public:
