@@ -5,6 +5,7 @@
 #include "platform/SetIfChanged.h"
 #include "platform/SignalOrGone.h"
 
+#include <QScopeGuard>
 #include <chrono>
 
 MeetingPageState::MeetingPageState(MeetingModel* model, MeetingPeople* people, QObject* parent)
@@ -173,6 +174,14 @@ QCoro::Task<void> MeetingPageState::flushWithinLimit()
 QCoro::Task<void> MeetingPageState::releaseLock()
 {
     QPointer<MeetingPageState> self(this);
+    // Last work until it ends, however it ends.
+    ++m_releasing;
+    const auto ended = qScopeGuard([self] {
+        if (!self)
+            return;
+        --self->m_releasing;
+        Q_EMIT self->releaseEnded();
+    });
     QCoro::Task<void> flushing = flushWithinLimit();
     co_await flushing;
     // The lock has two writers: this release and an Edit. An Edit pressed during the flush found the lock held and
@@ -186,6 +195,15 @@ QCoro::Task<void> MeetingPageState::releaseLock()
 QCoro::Task<void> MeetingPageState::finishEditing()
 {
     QPointer<MeetingPageState> self(this);
+    // A close still on its way ends first; an editing taken up again meanwhile is finished after it.
+    while (m_releasing > 0) {
+        SignalOrGone<MeetingPageState> released(this, &MeetingPageState::releaseEnded);
+        co_await released;
+        if (!self)
+            co_return;
+    }
+    if (!hasLastWork())
+        co_return;
     if (m_left) {
         SignalOrGone<MeetingPageState> left(this, &MeetingPageState::leaveEnded);
         co_await left;

@@ -45,10 +45,10 @@ public:
     // The editor window's back and Save.
     void closeEditor();
     // The session or the program is about to end: the editor's edits are saved and the lock given back while the
-    // token still works. Only while the editor is open, or while a page that has gone still saves and gives the
-    // lock back, which this then waits for (hasLastWork()).
+    // token still works. Only while the editor is open, or while an editor closed or a page gone still saves and
+    // gives the lock back, which this then waits for (hasLastWork()).
     QCoro::Task<void> finishEditing();
-    bool hasLastWork() const { return m_leaving || (!m_left && m_model->editing()); }
+    bool hasLastWork() const { return m_leaving || m_releasing > 0 || (!m_left && m_model->editing()); }
     // The page is going: nothing is written for it from now on. The object deletes itself once the editor's edits
     // are saved and the lock is given up.
     void leave();
@@ -56,6 +56,7 @@ public:
 Q_SIGNALS:
     void askChanged();
     void flushEnded();
+    void releaseEnded();
     void leaveEnded();
 
 private:
@@ -75,5 +76,6 @@ private:
     bool m_minutesEmpty = true;
     bool m_flushDone = false;
     bool m_startingEdit = false; // an Edit is taking the lock or reading the minutes again
+    int m_releasing = 0; // closes of the editor still saving its edits or giving the lock back
     int m_flushLimitMs = kFlushLimitMs;
 };

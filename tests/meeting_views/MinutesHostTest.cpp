@@ -29,6 +29,7 @@
 #include "ui/LineButton.h"
 #include "ui/TitledPress.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -275,25 +276,22 @@ private Q_SLOTS:
     }
 
     // However the session or the program ends, the editor's last edits and the lock's release reach the service
-    // first, while the token still works: also when the page was left just before (its own save and release are
-    // then on their way), and when the end comes from the desktop (the session manager's quit, SIGTERM).
+    // first, while the token still works, within the limit of that wait, though the service answers them late: also
+    // when the page was left or the editor closed just before (their save and release are then on their way), and
+    // when the end comes from the desktop (the session manager's quit, SIGTERM).
     void theLastSaveAndTheLockReachTheServiceBeforeTheEnd_data()
     {
         QTest::addColumn<QString>("end");
-        QTest::addColumn<bool>("leftFirst");
-        QTest::newRow("sign out") << "sign out" << false;
-        QTest::newRow("quit") << "quit" << false;
-        QTest::newRow("page left, then sign out") << "sign out" << true;
-        QTest::newRow("page left, then quit") << "quit" << true;
-        QTest::newRow("desktop logout") << "logout" << false;
-        QTest::newRow("page left, then desktop logout") << "logout" << true;
-        QTest::newRow("SIGTERM") << "sigterm" << false;
-        QTest::newRow("page left, then SIGTERM") << "sigterm" << true;
+        QTest::addColumn<QString>("before");
+        for (const char* before : {"", "page left", "editor closed"})
+            for (const char* end : {"sign out", "quit", "logout", "sigterm"})
+                QTest::addRow("%s%s%s", before, *before ? ", then " : "", end) << end << before;
     }
     void theLastSaveAndTheLockReachTheServiceBeforeTheEnd()
     {
         QFETCH(QString, end);
-        QFETCH(bool, leftFirst);
+        QFETCH(QString, before);
+        constexpr int kLateMs = 300;
         ServicesRig rig;
         const SharedMinutes world = sharedMinutes(rig, "m-6", QStringLiteral("# Minutes\n\nPresent: the board."));
         AppServices& services = *world.services;
@@ -330,20 +328,30 @@ private Q_SLOTS:
         };
         const auto released = [&] { return rig.server.count("DELETE", "/history/m-6/lock"); };
         QPointer<MeetingPageState> state(&page->state());
-        if (leftFirst) {
+        rig.server.answerLate("PATCH", "/history/m-6", kLateMs);
+        rig.server.answerLate("DELETE", "/history/m-6/lock", kLateMs);
+        if (before == QLatin1String("page left")) {
             window.reset();
             widget.reset();
+        } else if (before == QLatin1String("editor closed")) {
+            QTest::mouseClick(qobject_cast<MinutesWordWindow*>(window.get())->backButton(), Qt::LeftButton);
         }
 
         bool savedAtEnd = false;
         int releasedAtEnd = -1;
+        QElapsedTimer waited;
+        qint64 waitedMs = -1;
+        const auto ended = [&] {
+            waitedMs = waited.elapsed();
+            savedAtEnd = saved();
+            releasedAtEnd = released();
+        };
+        waited.start();
         if (end == QLatin1String("sign out")) {
             QObject::connect(&services.auth(), &AuthService::stateChanged, &services.auth(),
                              [&](const AuthState& state) {
-                                 if (!state.isSignedIn() && releasedAtEnd < 0) {
-                                     savedAtEnd = saved();
-                                     releasedAtEnd = released();
-                                 }
+                                 if (!state.isSignedIn() && releasedAtEnd < 0)
+                                     ended();
                              });
             services.model().signOut();
             QTRY_VERIFY(!services.auth().state().isSignedIn());
@@ -352,8 +360,7 @@ private Q_SLOTS:
             BoardlynApp app(services, false);
             QEventLoop program;
             app.setQuitAction([&] {
-                savedAtEnd = saved();
-                releasedAtEnd = released();
+                ended();
                 program.quit();
             });
             if (end == QLatin1String("quit")) {
@@ -373,6 +380,7 @@ private Q_SLOTS:
         }
         QVERIFY(savedAtEnd);
         QCOMPARE(releasedAtEnd, 1);
+        QVERIFY2(waitedMs < services.lastWork().limit().count(), qPrintable(QString::number(waitedMs)));
         QCOMPARE(rig.server.requests("DELETE", "/history/m-6/lock").at(0).header("Authorization"),
                  QByteArray("Bearer token-u1"));
         // A page still open goes while the services it saves through are there.
