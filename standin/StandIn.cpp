@@ -272,14 +272,15 @@ void StandIn::setReadRate(qint64 bytesPerSecond)
     m_readBudget = 0;
 }
 
-qint64 StandIn::takeReadBudget(qint64 wanted)
+qint64 StandIn::takeReadBudget(const Connection* connection, qint64 wanted)
 {
     const qint64 now = m_clock->elapsed();
     // At most a few milliseconds' worth saved up, so a pause is not made up for by a burst.
     const double cap = double(m_readRate) / 200.0;
     m_readBudget = qMin(cap, m_readBudget + double(now - m_budgetAt) * double(m_readRate) / 1000.0);
     m_budgetAt = now;
-    const qint64 granted = qMin<qint64>(wanted, qint64(m_readBudget));
+    const qsizetype sharing = m_waitingForBudget.size() + (m_waitingForBudget.contains(connection) ? 0 : 1);
+    const qint64 granted = qMin<qint64>(wanted, qint64(m_readBudget / double(sharing)));
     m_readBudget -= double(granted);
     return granted;
 }
@@ -381,8 +382,10 @@ bool StandIn::tryUpgrade(Connection* connection, const QByteArray& head)
 void StandIn::onReadyRead(const std::shared_ptr<Connection>& connection)
 {
     QTcpSocket* socket = connection->socket;
-    if (!socket || connection->ended)
+    if (!socket || connection->ended) {
+        m_waitingForBudget.remove(connection.get());
         return;
+    }
     if (connection->buffer.isEmpty()) {
         // A head still arriving stays unread in the socket, so that an upgrade reaches QWebSocketServer whole.
         const QByteArray head = socket->peek(maxHeaderBytes + 4);
@@ -396,15 +399,21 @@ void StandIn::onReadyRead(const std::shared_ptr<Connection>& connection)
     }
     if (m_readRate > 0) {
         const qint64 available = socket->bytesAvailable();
-        const qint64 granted = takeReadBudget(available);
+        const qint64 granted = takeReadBudget(connection.get(), available);
         connection->buffer += socket->read(granted);
         if (granted < available) {
+            m_waitingForBudget.insert(connection.get());
             // The rest is read when the budget has grown again.
             const std::weak_ptr<Connection> later = connection;
-            QTimer::singleShot(1, this, [this, later] {
+            const Connection* waiting = connection.get();
+            QTimer::singleShot(1, this, [this, later, waiting] {
                 if (const std::shared_ptr<Connection> again = later.lock())
                     onReadyRead(again);
+                else
+                    m_waitingForBudget.remove(waiting);
             });
+        } else {
+            m_waitingForBudget.remove(connection.get());
         }
     } else {
         connection->buffer += socket->readAll();

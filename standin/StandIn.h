@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
@@ -109,7 +110,8 @@ public:
     static bool matches(const QString& pattern, const QByteArray& path);
 
     // Reads request bytes at no more than `bytesPerSecond` across all connections, as a real peer's disk or network
-    // would; the clients feel it as TCP back-pressure. 0 (the default): as fast as they arrive.
+    // would; the clients feel it as TCP back-pressure. The connections waiting share it as they share a link: a large
+    // body being read does not hold back a small request sent beside it. 0 (the default): as fast as they arrive.
     void setReadRate(qint64 bytesPerSecond);
 
     // Shared data the service routes read and write (accounts, companies, …), keyed by the route family.
@@ -155,7 +157,9 @@ private:
     double m_readBudget = 0; // bytes that may be read now
     qint64 m_budgetAt = 0;   // when the budget was last topped up, in ms of m_clock
     std::unique_ptr<QElapsedTimer> m_clock;
-    qint64 takeReadBudget(qint64 wanted);
+    QSet<const Connection*> m_waitingForBudget; // connections with bytes left to read
+    // What `connection` may read now of the `wanted` bytes: its share of the budget.
+    qint64 takeReadBudget(const Connection* connection, qint64 wanted);
 };
 
 } // namespace standin

@@ -264,6 +264,15 @@ QCoro::Task<void> MeetingModel::runLoad()
 
 QCoro::Task<QString> MeetingModel::readMinutesAgain()
 {
+    if (!storedId())
+        co_return QString();
+    QCoro::Task<std::optional<QString>> turn = m_minutesTurns.run([this] { return readMinutesInTurn(); });
+    const std::optional<QString> failure = co_await turn;
+    co_return failure.value_or(QString());
+}
+
+QCoro::Task<QString> MeetingModel::readMinutesInTurn()
+{
     QPointer<MeetingModel> self(this);
     const std::optional<QString> id = storedId();
     if (!id)
@@ -523,24 +532,33 @@ void MeetingModel::saveFinishedMinutes(bool loading)
 QCoro::Task<void> MeetingModel::runMinutesSave(QString id, QString text)
 {
     QPointer<MeetingModel> self(this);
-    NativeHistoryService& history = m_services.history;
     const Generation::Ticket run = m_minutesSaves.next();
     setMinutesSave(MinutesSaveState::saving);
-    bool ok = true;
-    try {
-        QCoro::Task<void> saving = history.saveMinutes(id, text);
-        co_await saving;
-    } catch (const UserError& error) {
-        qCWarning(lcMinutes) << "minutes save failed for" << id;
-        ok = false;
-    }
-    if (self && ok)
-        m_savesLanded.next();
-    if (!self || !m_minutesSaves.isCurrent(run))
+    QCoro::Task<std::optional<bool>> turn
+        = m_minutesTurns.run([this, id, text, run] { return sendMinutes(id, text, run); });
+    const std::optional<bool> ok = co_await turn;
+    if (!self || !ok || !m_minutesSaves.isCurrent(run))
         co_return;
-    if (ok)
+    if (*ok)
         m_storedMinutes = text;
-    setMinutesSave(ok ? MinutesSaveState::saved : MinutesSaveState::failed);
+    setMinutesSave(*ok ? MinutesSaveState::saved : MinutesSaveState::failed);
+}
+
+QCoro::Task<bool> MeetingModel::sendMinutes(QString id, QString text, Generation::Ticket run)
+{
+    QPointer<MeetingModel> self(this);
+    if (!m_minutesSaves.isCurrent(run))
+        co_return false;
+    try {
+        QCoro::Task<void> saving = m_services.history.saveMinutes(id, text);
+        co_await saving;
+    } catch (const UserError&) {
+        qCWarning(lcMinutes) << "minutes save failed for" << id;
+        co_return false;
+    }
+    if (self)
+        m_savesLanded.next();
+    co_return true;
 }
 
 // ---- Analysis, assignment, export ----

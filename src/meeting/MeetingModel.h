@@ -207,6 +207,10 @@ private:
     // The last save failed: each chip it carried goes back to the owner the service still has.
     void revertAssignments();
     QCoro::Task<void> runMinutesSave(QString id, QString text);
+    // Sends save `run` in its turn; whether it landed. Nothing is sent once a newer save or a read took its place.
+    QCoro::Task<bool> sendMinutes(QString id, QString text, Generation::Ticket run);
+    // readMinutesAgain() in its turn.
+    QCoro::Task<QString> readMinutesInTurn();
     struct KeptMinutes {
         QString path; // the file now holding the text
         QString error; // it couldn't be kept
@@ -250,6 +254,10 @@ private:
     QSet<int> m_done;
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;
     Generation m_minutesSaves;
+    // The stored minutes' two writers from this page, the save of minutes written here and a read of them again, go
+    // one at a time: a read out while the save is still on its way may be served before it lands, and show as saved
+    // minutes the save then writes over.
+    SerialActions m_minutesTurns;
     // The record's minutes as this page last read or saved them.
     QString m_storedMinutes;
     // A new ticket each time a save of the minutes is answered: a read begun before it may hold older minutes.

@@ -416,6 +416,31 @@ private Q_SLOTS:
         QCOMPARE(standin::history(rig.server).first().toObject().value("minutes").toString(), newer);
     }
 
+    // The page's save of the minutes just written reaches the service slowly, as over a slow upload, while Edit reads
+    // the meeting again and finds someone else's minutes saved meanwhile: the save lands after theirs, and the page
+    // shows the minutes the service ends with, not theirs as if they were still there.
+    void aReadOfTheMinutesWaitsForTheirSaveOnItsWay()
+    {
+        MeetingRig rig;
+        auto model = rig.model({QStringLiteral("m1"), std::nullopt, std::nullopt, std::nullopt});
+        await(model->load());
+        model->writeMinutes({});
+        rig.session->append(QStringLiteral("# Minutes\n\n")
+                            + QStringLiteral("The board met and resolved. ").repeated(800));
+        // About two seconds to read the save's body.
+        rig.server.setReadRate(12 * 1024);
+        rig.session->finish(true);
+        QCOMPARE(model->minutesSave(), MinutesSaveState::saving);
+        QJsonObject theirs = MeetingRig::record(QStringLiteral("m1"));
+        theirs.insert("minutes", "# Minutes\n\nAmended by Amara.");
+        standin::setHistory(rig.server, {theirs});
+        QCOMPARE(await(model->readMinutesAgain()), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.server.count("PATCH", "/history/m1"), 1, 10000);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QCOMPARE(model->minutes().text(), standin::history(rig.server).first().toObject().value("minutes").toString());
+        QCOMPARE(model->minutesSave(), MinutesSaveState::saved);
+    }
+
     void minutesWithTheAppendix()
     {
         MeetingRig rig;
