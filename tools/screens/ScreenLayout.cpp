@@ -527,20 +527,19 @@ private:
 
 // A screen at rest is laid out once and stays so: once it has settled, it is painted whole and the event loop run
 // until idle, a few turns, and a turn that brings its widgets a layout request is a turn it still laid out. One that
-// lays out every turn, at every paint or without end, is named by the widget that was asked most.
+// lays out every turn, at every paint or without end, is named by the widget that was asked most; the first quiet
+// turn ends the check.
 QList<Screens::LayoutFault> checkRest(QWidget* window)
 {
     constexpr int turns = 2;
     LayoutRequests requests(window);
-    int laidOut = 0;
     for (int turn = 0; turn < turns; ++turn) {
         const int before = requests.total;
         window->repaint();
         Screens::idle();
-        laidOut += requests.total > before;
+        if (requests.total == before)
+            return {};
     }
-    if (laidOut < turns)
-        return {};
     // The widget asked most; of those asked as often, the innermost (a request goes up from it to its parents).
     const QWidget* most = nullptr;
     int asked = 0;
