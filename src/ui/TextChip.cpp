@@ -1,9 +1,11 @@
 #include "ui/TextChip.h"
 
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 #include <cmath>
 
 namespace {
@@ -80,4 +82,14 @@ void paintTextChip(QPainter& painter, const QRectF& chip, const QString& text, c
     painter.setPen(look.ink);
     painter.drawText(words, Qt::AlignCenter, text);
     painter.restore();
+}
+
+QRectF paintChoiceCapsule(QPainter& painter, const QRect& rect, bool chosen)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(chosen ? Palette::ink : Palette::lineStrong, 1));
+    painter.setBrush(chosen ? Palette::ink : Palette::white);
+    painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    return frame;
 }

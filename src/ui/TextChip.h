@@ -43,3 +43,7 @@ private:
 
 // The same chip drawn in `chip` by a control that paints its own rows (a member's access, a company's standing).
 void paintTextChip(QPainter& painter, const QRectF& chip, const QString& text, const TextChip::Look& look);
+
+// The capsule of a filter that can be chosen (the history's kinds, the companies' standings) filling `rect`: inked when
+// chosen, outlined on white when not. Leaves the painter antialiased and returns the frame drawn, for the focus ring.
+QRectF paintChoiceCapsule(QPainter& painter, const QRect& rect, bool chosen);

@@ -20,6 +20,7 @@
 #include "ui/PmField.h"
 #include "ui/RoundedBlock.h"
 #include "ui/SymbolBlock.h"
+#include "ui/TextChip.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -62,11 +63,7 @@ public:
 protected:
     void paintContent(QPainter& painter) override
     {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(m_selected ? Palette::ink : Palette::lineStrong, 1));
-        painter.setBrush(m_selected ? Palette::ink : Palette::white);
-        painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        paintChoiceCapsule(painter, rect(), m_selected);
         if (m_dot) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(*m_dot);

@@ -27,6 +27,7 @@
 #include "ui/QuietControls.h"
 #include "ui/RoundedBlock.h"
 #include "ui/RowMenu.h"
+#include "ui/TextChip.h"
 #include "ui/TitledPress.h"
 
 #include <QApplication>
@@ -77,11 +78,7 @@ public:
 protected:
     void paintContent(QPainter& painter) override
     {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(m_chosen ? Palette::ink : Palette::lineStrong, 1));
-        painter.setBrush(m_chosen ? Palette::ink : Palette::white);
-        painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        const QRectF frame = paintChoiceCapsule(painter, rect(), m_chosen);
         painter.setFont(Fonts::figtree(14, QFont::Medium));
         painter.setPen(m_chosen ? Palette::white : Palette::ink);
         painter.drawText(rect(), Qt::AlignCenter, m_label);
@@ -139,11 +136,7 @@ protected:
     }
     void paintContent(QPainter& painter) override
     {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(m_chosen ? Palette::ink : Palette::lineStrong, 1));
-        painter.setBrush(m_chosen ? Palette::ink : Palette::white);
-        painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        const QRectF frame = paintChoiceCapsule(painter, rect(), m_chosen);
         const QColor ink = m_chosen ? Palette::white : Palette::ink;
         painter.setFont(Fonts::figtree(14, QFont::Medium));
         painter.setPen(ink);
