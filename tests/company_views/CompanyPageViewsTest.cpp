@@ -300,11 +300,15 @@ private slots:
         QCOMPARE(page->model().detail()->company.facts->value("employees").value, PelmarFactValue(30));
         QTRY_VERIFY(edit && edit->hasFocus());
         QCOMPARE(page->overview()->editButton(), edit.data());
-        QStringList facts;
-        for (KitText* value : page->overview()->findChildren<KitText*>("factValue"))
-            if (value->isVisible())
-                facts << value->text();
-        QVERIFY(facts.contains(QStringLiteral("30")));
+        // A row the card adds shows from the next turn of the event loop.
+        const auto facts = [&] {
+            QStringList shown;
+            for (KitText* value : page->overview()->findChildren<KitText*>("factValue"))
+                if (value->isVisible())
+                    shown << value->text();
+            return shown;
+        };
+        QTRY_VERIFY2(facts().contains(QStringLiteral("30")), qPrintable(facts().join(u'|')));
 
         const QPointer<PmButton> deadline = page->overview()->deadlineButtons().at(0);
         deadline->setFocus(Qt::TabFocusReason);
