@@ -1,7 +1,8 @@
 // The company page's People and Registers tabs over a large record: a company with 1,000 people and 5,000 register
 // entries, loaded from the stand-in through the real client into the real page (1380x860, offscreen). Times each
-// tab built and laid out from the decoded record (a tab switch), and one scroll step of the page the user sees,
-// each painted. Prints the medians against their goals (50 ms, 16 ms) as ratios; exits 1 when one is over.
+// tab built and laid out from the decoded record (a tab switch), each turn of the event loop that makes the rest of
+// the tab after it, and one scroll step of the page the user sees, each painted. Prints the medians against their
+// goals (50 ms; a turn or a step within a 60 Hz frame, its worst within two) as ratios; exits 1 when one is over.
 //
 //   bench_company_tabs [rounds=15]
 
@@ -17,6 +18,8 @@
 #include "auth/AuthService.h"
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/DeskCompanyPage.h"
+#include "companies/people/views/DeskCompanyPeople.h"
+#include "companies/people/views/RegisterTable.h"
 #include "net/TokenStorage.h"
 #include "routes/Routes.h"
 #include "ui/DeskDialogs.h"
@@ -125,8 +128,22 @@ int main(int argc, char** argv)
     settleBench();
     auto* scroll = page.findChild<QScrollArea*>();
 
+    // The whole tab there: every person's row, every register's cells measured.
+    const auto whole = [&page] {
+        if (DeskCompanyPeople* people = page.people())
+            return people->rows().size() + people->formerRows().size() >= 1000;
+        const QList<RegisterTable*> tables = page.tabView()->findChildren<RegisterTable*>();
+        return std::all_of(tables.cbegin(), tables.cend(), [](RegisterTable* table) { return table->isMeasured(); });
+    };
+    constexpr double kFrame = 1000.0 / 60;
+    const auto medianAndWorst = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return std::pair{times[times.size() / 2], times.back()};
+    };
+    bool turnsMet = true;
     double worstTab = 0;
     for (const char* tab : {"people", "registers"}) {
+        std::vector<double> turns;
         // The switch to the overview is not timed: only the switch to the tab.
         std::vector<double> only;
         for (int r = 0; r < rounds; ++r) {
@@ -135,23 +152,45 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             page.model().chooseTab(QString::fromLatin1(tab));
+            // The page shows the tab it put in its column from the event loop's next turn: timed with the rest.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             page.tabView()->layout()->activate();
             scroll->widget()->layout()->activate();
             scroll->viewport()->repaint();
             only.push_back(double(timer.nsecsElapsed()) / 1e6);
+            while (!whole()) {
+                timer.restart();
+                QCoreApplication::processEvents();
+                turns.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
         }
         std::sort(only.begin(), only.end());
         const double ms = only[only.size() / 2];
         worstTab = std::max(worstTab, ms);
         std::printf("%-9s tab built, laid out and painted: %7.2f ms (goal 50 ms, ratio %.2f)\n", tab, ms, ms / 50.0);
+        if (!turns.empty()) {
+            const auto [median, worst] = medianAndWorst(turns);
+            std::printf("%-9s tab's rest, %zu turns: median %6.2f ms (goal 16.7 ms, ratio %.2f), worst %6.2f ms (goal "
+                        "33.3 ms, ratio %.2f)\n",
+                        tab, turns.size() / size_t(rounds), median, median / kFrame, worst, worst / (2 * kFrame));
+            turnsMet = turnsMet && median <= kFrame && worst <= 2 * kFrame;
+        }
     }
 
     // One wheel step down the page (three lines), painted, on each tab.
     double worstStep = 0;
+    double slowestStep = 0;
     QScrollBar* bar = scroll->verticalScrollBar();
     for (const char* tab : {"people", "registers"}) {
         page.model().chooseTab(QString::fromLatin1(tab));
         settleBench();
+        // Every row there, however many steps the tab takes to make them.
+        while (!whole())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        for (int height = -1; height != scroll->widget()->height();) {
+            height = scroll->widget()->height();
+            settleBench();
+        }
         bar->setValue(0);
         std::vector<double> steps;
         for (int r = 0; r < rounds * 4; ++r) {
@@ -162,11 +201,12 @@ int main(int argc, char** argv)
             scroll->viewport()->repaint();
             steps.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        std::sort(steps.begin(), steps.end());
-        const double step = steps[steps.size() / 2];
+        const auto [step, slowest] = medianAndWorst(steps);
         worstStep = std::max(worstStep, step);
-        std::printf("scroll step of the page on the %-9s tab (%d px high): %6.2f ms (goal 16 ms, ratio %.2f)\n", tab,
-                    scroll->widget()->height(), step, step / 16.0);
+        slowestStep = std::max(slowestStep, slowest);
+        std::printf("scroll step of the page on the %-9s tab (%d px high): %6.2f ms (goal 16 ms, ratio %.2f), worst "
+                    "%6.2f ms (goal 33.3 ms, ratio %.2f)\n",
+                    tab, scroll->widget()->height(), step, step / 16.0, slowest, slowest / (2 * kFrame));
     }
-    return worstTab <= 50 && worstStep <= 16 ? 0 : 1;
+    return worstTab <= 50 && worstStep <= 16 && slowestStep <= 2 * kFrame && turnsMet ? 0 : 1;
 }

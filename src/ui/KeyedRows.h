@@ -69,17 +69,25 @@ public:
         }
         // In a shown list, shown with the update, not a frame later; a row its maker hid stays hidden. A list not
         // shown shows its rows as it comes, laid out at its width: a row shown before lays itself out at its first
-        // size, text by text. Each show in a shown list lays the whole list out again: with several new rows the
-        // host's layout waits and lays them out once.
+        // size, text by text, so a row shown at once is given the list's width first. Each show in a shown list lays
+        // the whole list out again: with several new rows the host's layout waits and lays them out once.
         QWidget* host = m_layout->parentWidget();
         const bool shown = host && host->isVisible();
         QLayout* top = shown && made.size() > 1 ? host->layout() : nullptr;
         const bool waits = top && top->isEnabled();
         if (waits)
             top->setEnabled(false);
-        for (Row* row : std::as_const(made))
-            if (shown && !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                row->show();
+        // The list's width, or its host's while the list has had no room yet (it had no rows).
+        int width = m_layout->contentsRect().width();
+        if (width <= 0 && host)
+            width = host->contentsRect().width();
+        for (Row* row : std::as_const(made)) {
+            if (!shown || row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                continue;
+            if (width > 0)
+                row->resize(width, row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height());
+            row->show();
+        }
         if (waits) {
             top->setEnabled(true);
             top->activate();

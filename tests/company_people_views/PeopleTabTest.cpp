@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextLayout>
 
@@ -490,6 +491,14 @@ private slots:
             << QJsonArray{director, holder, secretary, personJson("m2", "Cal Dee", "member", {{"shares", 300}})}
             << QStringList{"d1 Jane Doe", "s1 Sam Sec", "m1 Ann Bee \u00B7 25%", "m2 Cal Dee \u00B7 75%"} << "4 people"
             << "2" << QString();
+        QTest::newRow("a secretary added")
+            << QJsonArray{director, holder, secretary, personJson("s2", "Ken Obi", "secretary")}
+            << QStringList{"d1 Jane Doe", "s1 Sam Sec", "s2 Ken Obi", "m1 Ann Bee \u00B7 100%"} << "4 people"
+            << "1" << QString();
+        QTest::newRow("a director added before her")
+            << QJsonArray{personJson("d0", "Abe Ola", "director"), director, holder, secretary}
+            << QStringList{"d0 Abe Ola", "d1 Jane Doe", "s1 Sam Sec", "m1 Ann Bee \u00B7 100%"} << "4 people"
+            << "1" << QString();
         QTest::newRow("a shareholder renamed")
             << QJsonArray{director, personJson("m1", "Ann Bee-Cole", "member", {{"shares", 100}}), secretary}
             << QStringList{"d1 Jane Doe", "s1 Sam Sec", "m1 Ann Bee-Cole \u00B7 100%"} << "3 people"
@@ -539,12 +548,70 @@ private slots:
         QVERIFY(shownTexts(tab).contains(
             head + QString::fromUtf8(" on the record \u00B7 the statutory registers update automatically.")));
         QCOMPARE(badgeOf(tab, "section-member"), members);
-        QCOMPARE(badgeOf(tab, "section-director"), QStringLiteral("1"));
+        QCOMPARE(badgeOf(tab, "section-director"), QString::number(lines.filter(QRegularExpression("^d")).size()));
         QCOMPARE(textOf(tab, "none-member"),
                  members == QLatin1String("0") ? QStringLiteral("None on record.") : QString());
         QCOMPARE(tab->formerHeader() ? tab->formerHeader()->title() : QString(), former);
         QCOMPARE(tab->formerRows().size(), former.isEmpty() ? 0 : 1);
         QCOMPARE(tab->findChildren<PersonRow*>().size(), tab->rows().size() + tab->formerRows().size());
+        // Tab goes down the rows as they are shown, a new one in its place.
+        tab->rows().constFirst()->menu()->setFocus(Qt::TabFocusReason);
+        for (qsizetype i = 1; i < tab->rows().size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), tab->rows().at(i)->menu());
+        }
+    }
+
+    // A record of hundreds opens on its first screen and the rest of its rows follow, as do the directors a reload
+    // adds above the shareholders already shown: Tab reaches each row in its place, down to the last, the page
+    // scrolls to it, and the former people arrive too.
+    void rowsBeyondTheFirstScreenArriveAndAreReached_data()
+    {
+        QTest::addColumn<int>("opened");
+        QTest::newRow("opened with them") << 250;
+        QTest::newRow("added by a reload") << 30;
+    }
+    void rowsBeyondTheFirstScreenArriveAndAreReached()
+    {
+        QFETCH(int, opened);
+        const auto numbered = [](QJsonObject person, const QString& name, int i) {
+            person.insert("id", name.left(1).toLower() + QString::number(i));
+            person.insert("name", name + QLatin1Char(' ') + QString::number(i));
+            return person;
+        };
+        const auto record = [&](int directors) {
+            QJsonArray people;
+            for (int i = 0; i < directors; ++i)
+                people.append(numbered(personJson("", "", "director"), "Director", i));
+            for (int i = 0; i < 50; ++i)
+                people.append(numbered(personJson("", "", "member", {{"shares", 10}}), "Member", i));
+            for (int i = 0; i < 10; ++i)
+                people.append(numbered(personJson("", "", "director", {}, "2021-05-06"), "Former", i));
+            return people;
+        };
+        PeopleRig r(record(opened));
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        QTRY_COMPARE(tab->rows().size(), opened + 50);
+        if (opened < 250) {
+            standin::setCompanyExtras(r.rig.server, "co-1", QJsonObject{{"people", record(250)}});
+            QCoro::waitFor(page->model().load());
+            QCOMPARE(page->people(), tab);
+        }
+        QTRY_COMPARE(tab->rows().size(), 300);
+        QTRY_COMPARE(tab->formerRows().size(), 10);
+        QCOMPARE(tab->formerHeader()->title(), QStringLiteral("Former officers and members (10)"));
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QList<PersonRow*> rows = tab->rows();
+        rows.first()->menu()->setFocus(Qt::TabFocusReason);
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), rows.at(i)->menu());
+        }
+        PersonRow* last = rows.last();
+        QCOMPARE(last->person().name, QStringLiteral("Member 49"));
+        auto* viewport = page->findChild<QScrollArea*>()->viewport();
+        QVERIFY(viewport->rect().contains(QRect(last->mapTo(viewport, QPoint()), last->size())));
     }
 
     // In a narrow tab every person reads whole: the name, the detail line and the share take the lines the width

@@ -34,6 +34,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -452,6 +453,96 @@ private slots:
         QVERIFY(!table.isStacked());
         QCOMPARE(table.rowTop(0), RegisterTable::kHeadHeight);
         QVERIFY(table.rowTop(1) - table.rowTop(0) > RegisterTable::kRowHeight);
+    }
+
+    // A table given new rows lays them out as one opened with them would, whatever it kept of the rows before: the
+    // entry that took two lines gone from the top left the rows after it where they had been, and the table short.
+    void newRowsAreLaidOutAsInATableOpenedWithThem_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("width");
+        const QString longName = QStringLiteral("Oluwaseun Adebayo-Richardson of Lekki Phase One");
+        const QStringList three{longName, QStringLiteral("Ada Obi"), QStringLiteral("Ken Eze")};
+        QTest::newRow("the long one gone from the top")
+            << three << QStringList{QStringLiteral("Ada Obi"), QStringLiteral("Ken Eze")} << 600;
+        QTest::newRow("the long one gone, stacked")
+            << three << QStringList{QStringLiteral("Ada Obi"), QStringLiteral("Ken Eze")} << 338;
+        QTest::newRow("one put before the long one") << three << (QStringList{QStringLiteral("Bo Lee")} + three) << 600;
+        QTest::newRow("the last one gone") << three << three.mid(0, 2) << 600;
+        QTest::newRow("the long one moved down")
+            << three << QStringList{QStringLiteral("Ada Obi"), longName, QStringLiteral("Ken Eze")} << 600;
+        QTest::newRow("a short one renamed long")
+            << QStringList{QStringLiteral("Ada Obi"), QStringLiteral("Ken Eze")}
+            << QStringList{QStringLiteral("Ada Obi"),
+                           QStringLiteral("Ken Eze of Adebayo Richardson House, Lekki Phase One")}
+            << 600;
+    }
+    void newRowsAreLaidOutAsInATableOpenedWithThem()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(int, width);
+        const QStringList headings{QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("From"),
+                                   QStringLiteral("To")};
+        // Keyed by the row's first word: a renamed entry keeps its key.
+        const auto rowsOf = [](const QStringList& names) {
+            QList<RegisterTable::Row> rows;
+            for (const QString& name : names)
+                rows.append({{name, QStringLiteral("\u2014"), QStringLiteral("1 Mar 2019"), QStringLiteral("Current")},
+                             false,
+                             {},
+                             name.section(QLatin1Char(' '), 0, 0)});
+            return rows;
+        };
+        RegisterTable table(headings, false, rowsOf(before));
+        table.resize(width, table.heightForWidth(width));
+        table.show();
+        QVERIFY(table.isMeasured());
+        QVERIFY(table.rowTop(int(before.size()) - 1) > 0);
+        table.setRows(rowsOf(after));
+        QTRY_VERIFY(table.isMeasured());
+        table.resize(width, table.heightForWidth(width));
+
+        RegisterTable fresh(headings, false, rowsOf(after));
+        fresh.resize(width, fresh.heightForWidth(width));
+        QCOMPARE(table.isStacked(), width < 400);
+        QCOMPARE(table.height(), fresh.height());
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(table.rowTop(i), fresh.rowTop(i));
+        QCOMPARE(paintedTextCut(&table), QString());
+    }
+
+    // A register of hundreds shows its first screen at once and measures the entries below after it: one far down
+    // whose name needs two lines reads whole once measured, the table grows to hold it and the page scrolls to its
+    // last entry.
+    void aLongRegisterMeasuresTheEntriesBelowItsFirstScreen()
+    {
+        QJsonArray people;
+        for (int i = 0; i < 400; ++i)
+            people.append(QJsonObject{{"id", QStringLiteral("d%1").arg(i)},
+                                      {"name",
+                                       i == 350 ? QStringLiteral("Oluwaseun Adebayo-Richardson of Lekki Phase One, "
+                                                                 "for and on behalf of the Lagos Trustees")
+                                                : QStringLiteral("Director %1").arg(i)},
+                                      {"role", "director"},
+                                      {"appointed_on", "2020-01-02"}});
+        RegistersRig r(people, QJsonArray());
+        auto page = r.open("registers");
+        RegisterTable* table = page->registers()->table("directors");
+        QVERIFY(table);
+        QCOMPARE(table->rows().size(), 400);
+        QTRY_VERIFY(table->isMeasured());
+        QTRY_COMPARE(table->height(), table->heightForWidth(table->width()));
+        QVERIFY(table->rowTop(351) - table->rowTop(350) > RegisterTable::kRowHeight);
+        QCOMPARE(paintedTextCut(table), QString());
+        auto* scroll = page->findChild<QScrollArea*>();
+        const int lastTop = int(table->rowTop(399));
+        const QPoint last = table->mapTo(scroll->widget(), QPoint(0, lastTop));
+        scroll->ensureVisible(last.x(), last.y() + int(RegisterTable::kRowHeight) / 2);
+        const QRect shown(table->mapTo(scroll->viewport(), QPoint(0, lastTop)),
+                          QSize(table->width(), table->height() - lastTop));
+        QVERIFY(scroll->viewport()->rect().contains(shown));
     }
 
     // Beside the Ask dock in a 980-wide window the charges' columns did not fit their card: the fixed ones took the

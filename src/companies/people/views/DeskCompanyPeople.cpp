@@ -20,6 +20,7 @@
 #include "ui/PmCard.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -27,6 +28,10 @@ namespace {
 constexpr qreal kDpTabSpacing = 14;
 constexpr qreal kDpPeopleNoteSize = 13;
 constexpr qreal kDpNoneInset = 16;
+// Rows made at once, more than a tall screen shows; the rest follow in steps a turn of the event loop apart, so a
+// record of thousands opens on its first screen and the window answers while the others arrive.
+constexpr int kDpRowsAtOnce = 40;
+constexpr int kDpRowsPerStep = 80;
 
 std::optional<QString> peopleRuleText(const std::optional<PelmarJurisdiction>& rules, const char* key)
 {
@@ -131,6 +136,9 @@ DeskCompanyPeople::DeskCompanyPeople(CompanyTabContext context, const PelmarComp
     m_errorLine->setObjectName(QStringLiteral("peopleError"));
     m_errorLine->hide();
     m_column->addWidget(m_errorLine);
+    m_steps.setSingleShot(true);
+    m_steps.setInterval(0);
+    connect(&m_steps, &QTimer::timeout, this, [this] { showRows(kDpRowsPerStep, false); });
     showPeople();
 }
 
@@ -171,23 +179,72 @@ void DeskCompanyPeople::showPeople()
     if (m_head)
         m_head->setText(QString::number(current.size())
                         + QStringLiteral(" people on the record \u00B7 the statutory registers update automatically."));
-    for (const auto& [key, title] : people::peopleSections()) {
-        if (auto* card = static_cast<PeopleRoleCard*>(m_parts->row(QStringLiteral("section-") + key)))
-            showRole(*card, key, current);
-    }
-    if (m_former) {
+    if (m_former)
         m_former->header->setTitle(QStringLiteral("Former officers and members (") + QString::number(past.size())
                                    + QLatin1Char(')'));
+    showRows(kDpRowsAtOnce, true);
+}
+
+namespace {
+// `people` as far as they are shown: those with a row already, and new ones while `made` is under `most`.
+QList<PelmarPerson> shownSoFar(const QList<PelmarPerson>& people, const KeyedRows<PersonRow>& rows, int& made, int most)
+{
+    QSet<QString> kept;
+    kept.reserve(rows.rows().size());
+    for (const PersonRow* row : rows.rows())
+        kept.insert(row->person().id);
+    QList<PelmarPerson> shown;
+    shown.reserve(people.size());
+    for (const PelmarPerson& person : people) {
+        if (kept.contains(person.id) || made < most) {
+            made += kept.contains(person.id) ? 0 : 1;
+            shown.append(person);
+        }
+    }
+    return shown;
+}
+} // namespace
+
+void DeskCompanyPeople::showRows(int newRows, bool update)
+{
+    m_steps.stop();
+    // The cards take their rows, then the tab is laid out once: not again as each card's first new row shows.
+    QLayout* parts = m_body->layout();
+    const bool waits = m_body->isVisible() && parts->isEnabled();
+    if (waits)
+        parts->setEnabled(false);
+    const QList<PelmarPerson> current = people::currentPeople(m_people);
+    int made = 0;
+    bool whole = true;
+    QSet<PersonRow*> fresh;
+    for (const auto& [key, title] : people::peopleSections()) {
+        if (auto* card = static_cast<PeopleRoleCard*>(m_parts->row(QStringLiteral("section-") + key)))
+            whole = showRole(*card, key, current, made, newRows, update, fresh) && whole;
+    }
+    placeInTabOrder(fresh);
+    if (m_former) {
+        const QList<PelmarPerson> past = people::pastPeople(m_people);
+        const QList<PelmarPerson> shown = shownSoFar(past, *m_former->rows, made, newRows);
+        whole = whole && shown.size() == past.size();
         m_former->rows->show(
-            past, [](const PelmarPerson& person) { return person.id; },
+            shown, [](const PelmarPerson& person) { return person.id; },
             [this](const PelmarPerson& person) {
                 // The first row's line is the one under the header.
                 auto* row = new PersonRow(person, true, std::nullopt, true, {}, m_former->list);
                 row->setObjectName(QStringLiteral("former-") + person.id);
                 return row;
             },
-            [](PersonRow& row, const PelmarPerson& person) { row.setPerson(person, std::nullopt, true); });
+            [update](PersonRow& row, const PelmarPerson& person) {
+                if (update)
+                    row.setPerson(person, std::nullopt, true);
+            });
     }
+    if (waits) {
+        parts->setEnabled(true);
+        parts->activate();
+    }
+    if (!whole)
+        m_steps.start();
 }
 
 QWidget* DeskCompanyPeople::makePart(const QString& key)
@@ -221,7 +278,8 @@ QWidget* DeskCompanyPeople::makePart(const QString& key)
     return new PeopleRoleCard(role, title, add, m_body);
 }
 
-void DeskCompanyPeople::showRole(PeopleRoleCard& card, const QString& key, const QList<PelmarPerson>& current)
+bool DeskCompanyPeople::showRole(PeopleRoleCard& card, const QString& key, const QList<PelmarPerson>& current,
+                                 int& made, int newRows, bool update, QSet<PersonRow*>& fresh)
 {
     QList<PelmarPerson> members;
     for (const PelmarPerson& person : current) {
@@ -244,17 +302,44 @@ void DeskCompanyPeople::showRole(PeopleRoleCard& card, const QString& key, const
         return key == QLatin1String("member") ? people::sharePercentText(person.shares(), total) : std::nullopt;
     };
     // The first row has no line above it: the card's bar draws one.
-    const auto first = [&members](const PelmarPerson& person) { return &person == &members.constFirst(); };
+    const auto first = [&members](const PelmarPerson& person) { return person.id == members.constFirst().id; };
+    const QList<PelmarPerson> shown = shownSoFar(members, card.rows(), made, newRows);
     card.rows().show(
-        members, [](const PelmarPerson& person) { return person.id; },
+        shown, [](const PelmarPerson& person) { return person.id; },
         [&](const PelmarPerson& person) {
             auto* row = new PersonRow(person, false, percentOf(person), !first(person), menuItems(person, key), &card);
             row->setObjectName(QStringLiteral("person-") + person.id);
+            fresh.insert(row);
             return row;
         },
         [&](PersonRow& row, const PelmarPerson& person) {
-            row.setPerson(person, percentOf(person), !first(person), menuItems(person, key));
+            // A step adds rows to the record as it was: the rows it has are as they should be.
+            if (update)
+                row.setPerson(person, percentOf(person), !first(person), menuItems(person, key));
         });
+    return shown.size() == members.size();
+}
+
+void DeskCompanyPeople::placeInTabOrder(const QSet<PersonRow*>& fresh)
+{
+    // A new row's menu joins the window's Tab order at its end: it goes after the row before it, or, first in the
+    // tab, where the first row that stays was reached from.
+    const QList<PersonRow*> all = rows();
+    if (fresh.isEmpty() || fresh.size() == all.size())
+        return;
+    QWidget* before = nullptr;
+    const auto kept = std::find_if(all.cbegin(), all.cend(), [&fresh](PersonRow* row) { return !fresh.contains(row); });
+    // The order is kept among the widgets Tab reaches only.
+    for (QWidget* widget = (*kept)->menu()->previousInFocusChain(); widget != window() && !before;
+         widget = widget->previousInFocusChain()) {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            before = widget;
+    }
+    for (PersonRow* row : all) {
+        if (before && fresh.contains(row))
+            QWidget::setTabOrder(before, row->menu());
+        before = row->menu();
+    }
 }
 
 QString DeskCompanyPeople::emptyText() const

@@ -6,8 +6,10 @@
 #include "platform/LatestAction.h"
 #include "ui/RowMenu.h"
 
-#include <QPointer>
 #include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -25,7 +27,7 @@ class SectionHeadRow;
 // people and, at its foot, the tab's error line. Drawn from the record it is given; a reloaded record is taken in
 // place (setDetail), keeping the former list open or closed and the error line as they were. Its parts are kept by
 // what they show and each person's row by id, so a reload leaves the rows it does not change, and their menus'
-// focus, as they are.
+// focus, as they are. A record of thousands shows its first screen of rows at once and the rest a step at a time.
 class DeskCompanyPeople : public QWidget {
     Q_OBJECT
 public:
@@ -56,8 +58,16 @@ public:
 
 private:
     void showPeople();
+    // Shows the rows of the record, making at most `newRows` new ones; those left are made in the next step. A step
+    // leaves the rows it keeps as they are (`update` false).
+    void showRows(int newRows, bool update);
     QWidget* makePart(const QString& key);
-    void showRole(PeopleRoleCard& card, const QString& key, const QList<PelmarPerson>& current);
+    // Shows the role's card, counting the rows it makes in `made` and adding them to `fresh`. False while some of its
+    // people have no row yet.
+    bool showRole(PeopleRoleCard& card, const QString& key, const QList<PelmarPerson>& current, int& made, int newRows,
+                  bool update, QSet<PersonRow*>& fresh);
+    // Puts the menus of the rows just made in the Tab order in the rows' order.
+    void placeInTabOrder(const QSet<PersonRow*>& fresh);
     QString emptyText() const;
     QWidget* emptyState();
     void setError(const QString& text);
@@ -76,4 +86,5 @@ private:
     InfoRequestsCard* m_requests = nullptr;
     LatestAction m_certificate; // the latest request's document opens; each failure shows in the error line
     EntryRemovals m_removals; // each failure shows in the error line
+    QTimer m_steps; // the next step of rows, while the record has people without one
 };

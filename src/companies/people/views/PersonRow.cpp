@@ -56,11 +56,19 @@ struct PrBlock {
 };
 
 // `paragraphs` of `whole` wrapped between words at `width`; a word wider than that cannot be kept whole, so the text
-// then takes one line, elided.
-PrBlock prBlock(const QStringList& paragraphs, const QString& whole, const QFont& font, int width)
+// then takes one line, elided. `wholeWidth` is the width of `whole` on one line: one paragraph clearly narrower takes
+// one line as it is, with nothing to measure again.
+PrBlock prBlock(const QStringList& paragraphs, const QString& whole, qreal wholeWidth, const QFont& font, int width)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
     const QFontMetricsF metrics(font);
+    if (paragraphs.size() == 1 && wholeWidth + 1 <= width) {
+        PrBlock block;
+        block.text = paragraphs.first();
+        block.lines = {block.text.trimmed()};
+        block.rect.setSize(QSizeF(width, metrics.height()));
+        return block;
+    }
     const QStringList words = whole.split(space, Qt::SkipEmptyParts);
     PrBlock block;
     if (std::any_of(words.cbegin(), words.cend(),
@@ -88,11 +96,21 @@ void paintPrBlock(QPainter& painter, const PrBlock& block, const QFont& font, co
 } // namespace
 
 struct PersonRow::Laid {
+    int width = -1;
     QRectF avatar;
     PrBlock name;
     PrBlock detail;
     QRectF pill; // empty without a share
     int height = 0;
+};
+
+// The widths of the row's texts on one line, whatever the row's width.
+struct PersonRow::Measured {
+    qreal name = 0;
+    qreal second = 0;
+    QStringList parts; // of the second line
+    qreal widestPart = 0;
+    QSizeF pill;
 };
 
 PersonRow::PersonRow(const PelmarPerson& person, bool former, std::optional<QString> percent, bool lineAbove,
@@ -108,6 +126,8 @@ PersonRow::PersonRow(const PelmarPerson& person, bool former, std::optional<QStr
         m_menu = new RowMenu({}, this);
     setPerson(person, std::move(percent), lineAbove, std::move(items));
 }
+
+PersonRow::~PersonRow() = default;
 
 void PersonRow::setPerson(const PelmarPerson& person, std::optional<QString> percent, bool lineAbove,
                           QList<RowMenu::Item> items)
@@ -126,14 +146,49 @@ void PersonRow::setPerson(const PelmarPerson& person, std::optional<QString> per
         m_menu->setItems(std::move(items));
         m_menu->setAccessibleName(QStringLiteral("More for ") + person.name);
     }
-    updateToolTip();
+    m_measured.reset();
+    m_laid.clear();
+    // A row not laid out yet has no width to cut its texts at: its first resize sets the tooltip.
+    if (testAttribute(Qt::WA_Resized))
+        updateToolTip();
     updateGeometry();
     update();
 }
 
+const PersonRow::Measured& PersonRow::measured() const
+{
+    if (m_measured)
+        return *m_measured;
+    const QFontMetricsF detailMetrics(prDetailFont());
+    Measured measured;
+    measured.name = QFontMetricsF(prNameFont()).horizontalAdvance(m_person.name);
+    measured.second = detailMetrics.horizontalAdvance(m_second);
+    for (const QString& part : m_second.split(QStringLiteral(" \u00B7 "), Qt::SkipEmptyParts)) {
+        measured.parts << part.trimmed();
+        measured.widestPart = std::max(measured.widestPart, detailMetrics.horizontalAdvance(measured.parts.last()));
+    }
+    if (m_percent) {
+        const QFontMetricsF metrics(prPercentFont());
+        measured.pill = QSizeF(metrics.horizontalAdvance(*m_percent) + 2 * pt(kPrPercentPadX),
+                               metrics.height() + 2 * pt(kPrPercentPadY));
+    }
+    m_measured = std::make_unique<Measured>(std::move(measured));
+    return *m_measured;
+}
+
 QSize PersonRow::sizeHint() const
 {
-    return QSize(int(pt(320)), heightForWidth(int(pt(320))));
+    // As wide as its texts on one line, so the layouts above a long list, which lay it out at their own hints too,
+    // find each row one band high there rather than wrap every text.
+    const Measured& measured = this->measured();
+    qreal width = std::ceil(pt(kPrLeft) + pt(kPrAvatar) + pt(kPrGap)) + std::max(measured.name, measured.second) + 2
+        + pt(kPrRight);
+    if (m_percent)
+        width += measured.pill.width() + pt(kPrPillGap);
+    if (m_menu)
+        width += m_menu->sizeHint().width() + pt(kPrGap);
+    const int wide = std::max(int(pt(320)), int(std::ceil(width)));
+    return QSize(wide, heightForWidth(wide));
 }
 
 int PersonRow::heightForWidth(int width) const
@@ -141,39 +196,35 @@ int PersonRow::heightForWidth(int width) const
     return laidAt(width).height;
 }
 
-PersonRow::Laid PersonRow::laidAt(int width) const
+const PersonRow::Laid& PersonRow::laidAt(int width) const
 {
+    // Laid once for each width asked: a layout asks for a few, and the paint and the tooltip for the one it gave.
+    for (const Laid& laid : m_laid)
+        if (laid.width == width)
+            return laid;
+    const Measured& measured = this->measured();
     const QFont nameFont = prNameFont();
     const QFont detailFont = prDetailFont();
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF detailMetrics(detailFont);
     const qreal band = pt(kHeight);
     Laid laid;
+    laid.width = width;
     laid.avatar = QRectF(pt(kPrLeft), (band - pt(kPrAvatar)) / 2, pt(kPrAvatar), pt(kPrAvatar));
     const int left = int(std::ceil(laid.avatar.right() + pt(kPrGap)));
     qreal end = width - pt(kPrRight);
     if (m_menu)
         end -= m_menu->sizeHint().width() + pt(kPrGap);
-    QSizeF pill;
-    if (m_percent) {
-        const QFontMetricsF metrics(prPercentFont());
-        pill = QSizeF(metrics.horizontalAdvance(*m_percent) + 2 * pt(kPrPercentPadX),
-                      metrics.height() + 2 * pt(kPrPercentPadY));
-    }
-    QStringList parts;
-    qreal widestPart = 0;
-    for (const QString& part : m_second.split(QStringLiteral(" \u00B7 "), Qt::SkipEmptyParts)) {
-        parts << part.trimmed();
-        widestPart = std::max(widestPart, detailMetrics.horizontalAdvance(parts.last()));
-    }
+    const QSizeF pill = measured.pill;
     const auto roomTo = [left](qreal right) { return std::max(0, int(std::floor(right)) - left); };
     const int beside = roomTo(m_percent ? end - pill.width() - pt(kPrPillGap) : end);
     // The share keeps its place at the end while the name and each part of the line fit beside it.
-    const bool under = m_percent && (nameMetrics.horizontalAdvance(m_person.name) > beside || widestPart > beside);
+    const bool under = m_percent && (measured.name > beside || measured.widestPart > beside);
     const int room = under ? roomTo(end) : beside;
-    const bool oneLine = detailMetrics.horizontalAdvance(m_second) <= room;
-    laid.name = prBlock({m_person.name}, m_person.name, nameFont, room);
-    laid.detail = prBlock(oneLine ? QStringList{m_second} : parts, m_second, detailFont, room);
+    const bool oneLine = measured.second <= room;
+    laid.name = prBlock({m_person.name}, m_person.name, measured.name, nameFont, room);
+    laid.detail
+        = prBlock(oneLine ? QStringList{m_second} : measured.parts, m_second, measured.second, detailFont, room);
     // The texts start where the name and line of a one-line row sit, centred on the row's first band.
     const qreal top = (band - nameMetrics.height() - pt(kPrLineGap) - detailMetrics.height()) / 2;
     laid.name.rect.moveTopLeft(QPointF(left, top));
@@ -186,12 +237,15 @@ PersonRow::Laid PersonRow::laidAt(int width) const
         bottom = std::max(bottom, laid.pill.bottom());
     }
     laid.height = std::max(int(band), int(std::ceil(bottom + top)));
-    return laid;
+    if (m_laid.size() == kLaidWidths)
+        m_laid.erase(m_laid.begin());
+    m_laid.push_back(std::move(laid));
+    return m_laid.back();
 }
 
 void PersonRow::updateToolTip()
 {
-    const Laid laid = laidAt(width());
+    const Laid& laid = laidAt(width());
     const bool cut = laid.name.elided || laid.detail.elided;
     setToolTip(cut ? plainToolTip(m_person.name + QLatin1Char('\n') + m_second) : QString());
 }
@@ -209,7 +263,7 @@ void PersonRow::resizeEvent(QResizeEvent*)
 
 QList<PaintedText> PersonRow::paintedTexts() const
 {
-    const Laid laid = laidAt(width());
+    const Laid& laid = laidAt(width());
     QList<PaintedText> texts{
         {laid.name.rect.toAlignedRect(), laid.name.text, prNameFont(), !laid.name.elided, laid.name.elided},
         {laid.detail.rect.toAlignedRect(), laid.detail.text, prDetailFont(), !laid.detail.elided, laid.detail.elided}};
@@ -220,7 +274,7 @@ QList<PaintedText> PersonRow::paintedTexts() const
 
 void PersonRow::paintEvent(QPaintEvent*)
 {
-    const Laid laid = laidAt(width());
+    const Laid& laid = laidAt(width());
     QPainter painter(this);
     if (m_lineAbove)
         painter.fillRect(QRectF(0, 0, width(), 1), Palette::line);

@@ -4,7 +4,9 @@
 #include "ui/RowMenu.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // One person of the people tab, painted in one piece so long registers stay light: the initials in a circle, the
 // name over the detail line, the share of the company for a shareholder and, for a current person, the row menu.
@@ -20,6 +22,7 @@ public:
 
     PersonRow(const PelmarPerson& person, bool former, std::optional<QString> percent, bool lineAbove,
               QList<RowMenu::Item> items = {}, QWidget* parent = nullptr);
+    ~PersonRow() override;
 
     // Shows the person anew, in place: a kept row keeps its menu button and the focus on it.
     void setPerson(const PelmarPerson& person, std::optional<QString> percent, bool lineAbove,
@@ -42,7 +45,10 @@ protected:
 
 private:
     struct Laid;
-    Laid laidAt(int width) const;
+    struct Measured;
+    static constexpr size_t kLaidWidths = 4;
+    const Measured& measured() const;
+    const Laid& laidAt(int width) const;
     // The whole name and line while the row elides either.
     void updateToolTip();
 
@@ -54,4 +60,7 @@ private:
     QString m_initials;
     QString m_second;
     RowMenu* m_menu = nullptr;
+    // Made again when the person changes.
+    mutable std::unique_ptr<Measured> m_measured;
+    mutable std::vector<Laid> m_laid;
 };

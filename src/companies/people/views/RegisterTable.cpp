@@ -25,6 +25,10 @@ constexpr qreal kRtLeastShare = 110; // a shared column's least width before the
 constexpr qreal kRtStackLabel = 92; // a dropped cell's heading beside its value
 constexpr qreal kRtStackGap = 4; // between the name and each dropped cell
 constexpr qreal kRtMenuSide = 36;
+// Rows measured at once, more than a tall screen shows; the rest are measured in steps a turn of the event loop apart
+// (taken as one line a cell until then), so a register of thousands opens at once and the window answers meanwhile.
+constexpr int kRtRowsAtOnce = 60;
+constexpr int kRtRowsPerStep = 250;
 
 // The height `text` takes wrapped at `width`, breaking inside a word only when the word alone is wider.
 qreal wrappedCellHeight(const QString& text, const QFont& font, qreal width)
@@ -77,7 +81,48 @@ RegisterTable::RegisterTable(QStringList headings, bool menuColumn, QList<Row> r
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_steps.setSingleShot(true);
+    m_steps.setInterval(0);
+    connect(&m_steps, &QTimer::timeout, this, [this] { measureRows(kRtRowsPerStep, true); });
     setRows(std::move(rows));
+}
+
+int RegisterTable::textColumns() const
+{
+    return int(m_headings.size()) - (m_menuColumn ? 1 : 0);
+}
+
+bool RegisterTable::isMeasured() const
+{
+    return m_measured == m_rows.size();
+}
+
+void RegisterTable::measureRows(int count, bool step)
+{
+    const QFontMetricsF bold(Fonts::figtree(kRtCellSize, QFont::DemiBold));
+    const QFontMetricsF regular(Fonts::figtree(kRtCellSize));
+    const int columns = textColumns();
+    const qsizetype end = std::min(m_rows.size(), m_measured + count);
+    m_cellWidths.resize(end * columns);
+    m_widest.resize(columns);
+    for (; m_measured < end; ++m_measured) {
+        const QStringList& cells = m_rows.at(m_measured).cells;
+        for (int c = 0; c < columns; ++c) {
+            const qreal width = c < cells.size() ? (c == 0 ? bold : regular).horizontalAdvance(cells.at(c)) : 0;
+            m_cellWidths[m_measured * columns + c] = width;
+            m_widest[c] = std::max(m_widest.at(c), width);
+        }
+    }
+    if (isMeasured())
+        m_steps.stop();
+    else
+        m_steps.start();
+    if (step) {
+        // The rows measured may be taller than they were taken to be.
+        updateGeometry();
+        placeMenus();
+        update();
+    }
 }
 
 void RegisterTable::setRows(QList<Row> rows)
@@ -105,8 +150,35 @@ void RegisterTable::setRows(QList<Row> rows)
             dropLater(gone);
         m_menus = std::move(menus);
     }
+    // The rows that stay as they were keep their widths, and those still in their places their tops.
+    qsizetype placed = 0;
+    while (placed < std::min(m_measured, rows.size()) && m_rows.at(placed).key == rows.at(placed).key
+           && m_rows.at(placed).cells == rows.at(placed).cells)
+        ++placed;
+    QHash<QString, qsizetype> before;
+    for (qsizetype i = 0; i < m_measured; ++i)
+        before.insert(m_rows.at(i).key, i);
+    const int columns = textColumns();
+    QList<qreal> widths;
+    qsizetype kept = 0;
+    for (const Row& row : rows) {
+        const auto at = before.constFind(row.key);
+        if (at == before.cend() || m_rows.at(*at).cells != row.cells)
+            break;
+        widths.append(m_cellWidths.mid(*at * columns, columns));
+        ++kept;
+    }
+    m_cellWidths = std::move(widths);
+    m_measured = kept;
+    m_widest.fill(0, columns);
+    for (qsizetype i = 0; i < m_cellWidths.size(); ++i)
+        m_widest[i % columns] = std::max(m_widest.at(i % columns), m_cellWidths.at(i));
+    for (Tops& tops : m_tops) {
+        tops.exact = std::min(tops.exact, placed);
+        tops.tops.resize(std::min(tops.tops.size(), placed + 1));
+    }
     m_rows = std::move(rows);
-    m_topsWidth = -1;
+    measureRows(std::max<int>(0, kRtRowsAtOnce - int(kept)), false);
     updateGeometry();
     placeMenus();
     update();
@@ -114,7 +186,22 @@ void RegisterTable::setRows(QList<Row> rows)
 
 QSize RegisterTable::sizeHint() const
 {
-    return QSize(int(FrGrid::idealWidth), heightForWidth(int(FrGrid::idealWidth)));
+    // Wide enough for the cells measured to take one line in their columns, so the layouts above a register of
+    // thousands, which lay it out at their own hints too, need not wrap its cells there.
+    const QList<FrGrid::Col> columns = registerColumnsFor(m_menuColumn);
+    qreal fixed = 0;
+    qreal weights = 0;
+    for (const FrGrid::Col& column : columns)
+        (column.kind == FrGrid::Col::Kind::Px ? fixed : weights) += column.value;
+    qreal shared = 0;
+    for (int c = 0; c < std::min<int>(textColumns(), int(columns.size())); ++c) {
+        if (columns.at(c).kind != FrGrid::Col::Kind::Px)
+            shared = std::max(shared, (m_widest.value(c) + 2) * weights / columns.at(c).value);
+    }
+    const qreal whole = 2 * pt(kRtTableSide) + pt(kRtTableGap) * qreal(columns.size() - 1) + fixed + shared;
+    const int width
+        = std::max({int(FrGrid::idealWidth), int(std::ceil(whole)), int(std::ceil(leastGridWidth(m_menuColumn)))});
+    return QSize(width, heightForWidth(width));
 }
 
 QSize RegisterTable::minimumSizeHint() const
@@ -153,57 +240,78 @@ QList<qreal> RegisterTable::columnWidths() const
     return columnWidthsAt(width());
 }
 
+qreal RegisterTable::cellHeight(int row, int column, const QFont& font, qreal line, qreal width) const
+{
+    // A cell measured narrower than its room takes one line; one not measured yet is taken to.
+    if (row >= m_measured || m_cellWidths.at(row * textColumns() + column) + 1 <= width)
+        return line;
+    return wrappedCellHeight(m_rows.at(row).cells.value(column), font, width);
+}
+
 const QList<qreal>& RegisterTable::topsAt(int width) const
 {
-    if (width == m_topsWidth)
-        return m_tops;
-    if (stackedAt(width)) {
-        // The name on its own line, each other cell under it beside its heading.
-        const Stack stack = stackAt(width);
-        const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
-        const QFont regular = Fonts::figtree(kRtCellSize);
-        const QFont heading = headingFont();
-        const int textColumns = int(m_headings.size()) - (m_menuColumn ? 1 : 0);
-        m_tops.clear();
-        m_tops.reserve(m_rows.size() + 1);
-        qreal top = 0;
-        for (const Row& row : m_rows) {
-            m_tops.append(top);
-            qreal height = pt(kRtCellPadding)
-                + std::max(wrappedCellHeight(row.cells.value(0), bold, stack.nameWidth),
-                           m_menuColumn ? pt(kRtMenuSide) - pt(kRtCellPadding) : 0);
-            for (int c = 1; c < row.cells.size() && c < textColumns; ++c)
-                height += pt(kRtStackGap)
-                    + std::max(wrappedCellHeight(row.cells.at(c), regular, stack.valueWidth),
-                               wrappedCellHeight(m_headings.value(c).toUpper(), heading, pt(kRtStackLabel)));
-            top += std::max(height + pt(kRtCellPadding), pt(kRowHeight));
-        }
-        m_tops.append(top);
-        m_topsWidth = width;
-        return m_tops;
+    auto found = std::find_if(m_tops.begin(), m_tops.end(), [width](const Tops& tops) { return tops.width == width; });
+    if (found == m_tops.end()) {
+        // A few widths are kept: a layout asks for some, and the paint and the menus for the one it gave.
+        if (m_tops.size() == kTopsWidths)
+            m_tops.erase(m_tops.begin());
+        m_tops.push_back({width, 0, {}});
+        found = m_tops.end() - 1;
     }
-    const QList<qreal> widths = columnWidthsAt(width);
-    const int textColumns = m_menuColumn ? int(widths.size()) - 1 : int(widths.size());
+    Tops& at = *found;
+    if (at.exact == m_measured && at.tops.size() == m_rows.size() + 1)
+        return at.tops;
+    // The rows measured since are laid anew, and the ones after them, taken as one line a cell, placed after them.
     const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
     const QFont regular = Fonts::figtree(kRtCellSize);
-    // The band grows when a heading wraps in its column.
-    qreal top = pt(kHeadHeight);
-    for (int c = 0; c < m_headings.size() && c < textColumns; ++c)
-        top = std::max(top,
-                       wrappedCellHeight(m_headings.at(c).toUpper(), headingFont(), widths.at(c)) + pt(kRtCellPadding));
-    m_tops.clear();
-    m_tops.reserve(m_rows.size() + 1);
-    for (const Row& row : m_rows) {
-        m_tops.append(top);
-        qreal height = pt(kRowHeight);
-        for (int c = 0; c < row.cells.size() && c < textColumns; ++c)
-            height = std::max(height, wrappedCellHeight(row.cells.at(c), c == 0 ? bold : regular, widths.at(c))
-                                          + 2 * pt(kRtCellPadding));
+    const qreal boldLine = QFontMetricsF(bold).height();
+    const qreal regularLine = QFontMetricsF(regular).height();
+    const int columns = textColumns();
+    const bool stacked = stackedAt(width);
+    const Stack stack = stackAt(width);
+    const QList<qreal> widths = columnWidthsAt(width);
+    QList<qreal> titles;
+    qreal band = 0;
+    if (stacked) {
+        // The name on its own line, each other cell under it beside its heading.
+        const QFont heading = headingFont();
+        for (int c = 0; c < columns; ++c)
+            titles.append(wrappedCellHeight(m_headings.value(c).toUpper(), heading, pt(kRtStackLabel)));
+    } else {
+        // The band grows when a heading wraps in its column.
+        band = pt(kHeadHeight);
+        for (int c = 0; c < m_headings.size() && c < columns; ++c)
+            band = std::max(
+                band, wrappedCellHeight(m_headings.at(c).toUpper(), headingFont(), widths.at(c)) + pt(kRtCellPadding));
+    }
+    const qsizetype from = std::min<qsizetype>(at.exact, at.tops.isEmpty() ? 0 : at.tops.size() - 1);
+    at.tops.resize(m_rows.size() + 1);
+    qreal top = from == 0 ? band : at.tops.at(from);
+    for (qsizetype r = from; r < m_rows.size(); ++r) {
+        const Row& row = m_rows.at(r);
+        at.tops[r] = top;
+        qreal height = 0;
+        if (stacked) {
+            height = pt(kRtCellPadding)
+                + std::max(cellHeight(int(r), 0, bold, boldLine, stack.nameWidth),
+                           m_menuColumn ? pt(kRtMenuSide) - pt(kRtCellPadding) : 0);
+            for (int c = 1; c < row.cells.size() && c < columns; ++c)
+                height += pt(kRtStackGap)
+                    + std::max(cellHeight(int(r), c, regular, regularLine, stack.valueWidth), titles.at(c));
+            height = std::max(height + pt(kRtCellPadding), pt(kRowHeight));
+        } else {
+            height = pt(kRowHeight);
+            for (int c = 0; c < row.cells.size() && c < columns; ++c)
+                height = std::max(
+                    height,
+                    cellHeight(int(r), c, c == 0 ? bold : regular, c == 0 ? boldLine : regularLine, widths.at(c))
+                        + 2 * pt(kRtCellPadding));
+        }
         top += height;
     }
-    m_tops.append(top);
-    m_topsWidth = width;
-    return m_tops;
+    at.tops[m_rows.size()] = top;
+    at.exact = m_measured;
+    return at.tops;
 }
 
 int RegisterTable::heightForWidth(int width) const
