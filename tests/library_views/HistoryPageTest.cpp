@@ -12,6 +12,7 @@
 #include "library/views/HistoryMenu.h"
 #include "library/views/HistoryRowDelegate.h"
 #include "library/views/RecentRows.h"
+#include "platform/Detached.h"
 #include "sharing/views/SharedMeetingsList.h"
 #include "team/DeskTeam.h"
 #include "ui/Fonts.h"
@@ -30,6 +31,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -541,6 +543,52 @@ private Q_SLOTS:
         QVERIFY2(tipAt(titleRoom.center().toPoint()).startsWith(title), qPrintable(QToolTip::text()));
         QCOMPARE(tipAt(HistoryRowDelegate::moreRect(item).center().toPoint()), QStringLiteral("More for ") + title);
         QToolTip::hideText();
+    }
+
+    // A row's shape is kept while its meeting reads the same, and worked out again when the page's width or the
+    // meeting changes: the name takes the lines it needs at each width, and a renamed meeting its new name's.
+    void aRowIsLaidOutAgainWhenItsWidthOrMeetingChanges()
+    {
+        PageRig rig(3);
+        QJsonArray meetings = standin::demoHistory(rig.rig.clock->now(), 3);
+        QJsonObject first = meetings.at(0).toObject();
+        first.insert(QStringLiteral("title"), QStringLiteral("Board meeting"));
+        meetings.replace(0, first);
+        standin::setHistory(rig.rig.server, meetings);
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        const QString id = first.value(QStringLiteral("id")).toString();
+        auto* delegate = dynamic_cast<HistoryRowDelegate*>(page.listView()->itemDelegate());
+        QListView* view = page.listView();
+        // The lines the row shows now, checked against the height the view gave it.
+        const auto shownLines = [&] {
+            QCoreApplication::sendPostedEvents();
+            view->doItemsLayout();
+            const QModelIndex index = page.entries().index(page.entryOf(id));
+            const QRect item = view->visualRect(index);
+            const QStringList lines = delegate->titleLines(index, item.width());
+            const QList<PaintedText> texts = delegate->paintedTexts(index, item);
+            return texts.isEmpty() || texts.first().elides || !item.contains(texts.first().rect)
+                ? QStringList{QStringLiteral("(cut)")}
+                : lines;
+        };
+        QCOMPARE(shownLines(), QStringList{QStringLiteral("Board meeting")});
+        const QString longer = QStringLiteral("Board meeting \u2014 Acacia Holdings Plc");
+        first.insert(QStringLiteral("title"), longer);
+        meetings.replace(0, first);
+        standin::setHistory(rig.rig.server, meetings);
+        QSignalSpy reloaded(&page.list(), &HistoryList::rowsChanged);
+        detached(&page, page.list().load(), "reload");
+        QTRY_VERIFY(!reloaded.isEmpty());
+        QCOMPARE(shownLines().join(u' '), longer);
+        const int wide = int(shownLines().size());
+        page.resize(370, 800);
+        QTRY_COMPARE(page.width(), 370);
+        QVERIFY(shownLines().size() > wide);
+        QCOMPARE(shownLines().join(u' '), longer);
+        page.resize(1100, 800);
+        QTRY_COMPARE(page.width(), 1100);
+        QCOMPARE(shownLines().size(), wide);
     }
 
     // Meetings saved on other days than they took place: the history page and Home's Recent table order them by the

@@ -12,9 +12,11 @@
 #include "ui/PlainLabel.h"
 
 #include <QAbstractItemView>
+#include <QDateTime>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimeZone>
 #include <QToolTip>
 
 namespace {
@@ -437,21 +439,35 @@ QStringList HistoryRowDelegate::titleLines(const QModelIndex& index, int rowWidt
 
 const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& index, int rowWidth) const
 {
-    // Keyed by the meeting: a reload keeps the shapes of the rows it keeps; a title or badge that changed is laid
-    // out again.
-    const QString id = index.data(HistoryEntriesModel::IdRole).toString();
-    const QString title = index.data(HistoryEntriesModel::TitleRole).toString();
-    Block& block = m_blocks[id];
-    const QString key = title + QLatin1Char('\n') + badgeText(index) + QLatin1Char('\n') + leadText(index);
-    if (block.width == rowWidth && m_blockKeys.value(id) == key)
+    // A list's layout asks every row for its height, so a row as it was is found by comparing its meeting, with
+    // nothing formatted or measured. The day labels move at midnight: every row is laid out again.
+    const qint64 now = m_clock.now().toMSecsSinceEpoch();
+    if (now >= m_blocksDayEnds) {
+        m_blocks.clear();
+        const QTimeZone zone = m_clock.timeZone();
+        const QDate today = QDateTime::fromMSecsSinceEpoch(now, zone).date();
+        m_blocksDayEnds = QDateTime(today.addDays(1), QTime(0, 0), zone).toMSecsSinceEpoch();
+    }
+    // Keyed by the meeting: a reload keeps the shapes of the rows it keeps; a row that changed is laid out again.
+    static const Block none;
+    const int at = index.data(HistoryEntriesModel::RowIndexRole).toInt();
+    if (at < 0 || at >= m_list.rows().size())
+        return none;
+    const HistoryRow& row = m_list.rows().at(at);
+    Block& block = m_blocks[row.id];
+    const bool same = block.laidOutFor == row;
+    if (same && block.width == rowWidth)
         return block;
-    m_blockKeys.insert(id, key);
-    block = Block{};
+    // Its words' widths hold at any width: a new width only places them again.
+    if (!same)
+        block = Block{-1, row, m_titleMetrics.horizontalAdvance(row.title)};
     block.width = rowWidth;
+    block.titleCut = block.badgeUnder = block.kindUnder = false;
+    const QString& title = row.title;
     const QRectF card = column(QRectF(0, 0, rowWidth, pt(kRowHeight)));
     const Cells c = cells(card);
     const qreal width = std::max<qreal>(c.title.width(), 1);
-    if (m_titleMetrics.horizontalAdvance(title) <= width) {
+    if (block.titleAdvance <= width) {
         block.title = QStringList{title};
     } else {
         QStringList lines = wordWrappedLines(title, m_title, width);
@@ -476,13 +492,17 @@ const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& 
     }
     // The badge stays beside the day and length while both fit; else it goes under them. The kind follows the day
     // and length while it fits whole beside them (and the badge beside it), else it takes a line of its own.
-    const QSizeF badge = badgeSize(index);
-    const qreal lead = m_subMetrics.horizontalAdvance(leadText(index));
+    if (block.badge.isEmpty()) {
+        block.badge = badgeSize(index);
+        block.leadAdvance = m_subMetrics.horizontalAdvance(leadText(index));
+        const QString kind = index.data(HistoryEntriesModel::TypeLabelRole).toString();
+        block.kindAdvance = kind.isEmpty() ? 0 : m_subMetrics.horizontalAdvance(QStringLiteral(" \u00b7 ") + kind);
+    }
+    const QSizeF badge = block.badge;
+    const qreal lead = block.leadAdvance;
     block.badgeUnder = lead + pt(kHistoryRowDelegateSpacing) + badge.width() > width;
-    const QString kind = index.data(HistoryEntriesModel::TypeLabelRole).toString();
     const qreal kindEnd = block.badgeUnder ? width : width - badge.width() - pt(kHistoryRowDelegateSpacing);
-    block.kindUnder
-        = !kind.isEmpty() && lead + m_subMetrics.horizontalAdvance(QStringLiteral(" \u00b7 ") + kind) > kindEnd;
+    block.kindUnder = block.kindAdvance > 0 && lead + block.kindAdvance > kindEnd;
     const qreal line = std::max(m_subMetrics.height(), block.badgeUnder ? 0 : badge.height());
     block.height = int(std::ceil(2 * pt(14) + block.title.size() * m_titleMetrics.height() + pt(kTitleGap) + line
                                  + (block.kindUnder ? pt(4) + m_subMetrics.height() : 0)

@@ -1,4 +1,5 @@
 #pragma once
+#include "library/HistoryRow.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "ui/PaintedTexts.h"
 
@@ -86,6 +87,11 @@ private:
     // and as a block where it reads as one, the places of its day, kind and badge.
     struct Block {
         int width = -1;
+        HistoryRow laidOutFor; // the meeting as it was then
+        qreal titleAdvance = 0; // its words' widths on one line, at any width
+        QSizeF badge; // measured once it reads as a block
+        qreal leadAdvance = 0;
+        qreal kindAdvance = 0; // " · " and the kind, 0 with no kind
         QStringList title;
         bool titleCut = false;
         bool badgeUnder = false;
@@ -108,7 +114,7 @@ private:
     QString leadText(const QModelIndex& index) const;
 
     mutable QHash<QString, Block> m_blocks;
-    mutable QHash<QString, QString> m_blockKeys; // what each block was laid out for
+    mutable qint64 m_blocksDayEnds = 0; // when "Today" and "Yesterday" move, in ms since the epoch
     const HistoryList& m_list;
     const Clock& m_clock;
     std::function<TranscriptionSnapshot()> m_job;
