@@ -30,7 +30,7 @@
 namespace {
 
 // The launch's time against the window showing a line of text, measured on an idle machine.
-constexpr double kMeasuredAgainstText = 1.36;
+constexpr double kMeasuredAgainstText = 1.75;
 
 struct Sample {
     double ms = 0;
