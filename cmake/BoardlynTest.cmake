@@ -78,9 +78,13 @@ function(boardlyn_add_test folder)
   set_source_files_properties(${sources} TARGET_DIRECTORY test_${kind} PROPERTIES UNITY_GROUP ${folder})
 
   set(env "TZ=UTC" "QTEST_DISABLE_STACK_DUMP=1")
+  set(launcher "")
   if(T_WEBVIEW)
     list(APPEND env "QT_QPA_PLATFORM=xcb" "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
     set(labels ${folder} webview ui)
+    # In real windows the keyboard focus is the X server's to give: each test has a server of its own, so that a test
+    # beside it giving its program the focus takes it from nobody.
+    set(launcher ${CMAKE_SOURCE_DIR}/scripts/own-display)
   elseif(T_UI OR kind STREQUAL "module")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
     set(labels ${folder} ui)
@@ -96,6 +100,7 @@ function(boardlyn_add_test folder)
   set_property(GLOBAL PROPERTY boardlyn_test_labels_${folder} ${labels})
   set_property(GLOBAL PROPERTY boardlyn_test_env_${folder} ${env})
   set_property(GLOBAL PROPERTY boardlyn_test_timeout_${folder} ${T_TIMEOUT})
+  set_property(GLOBAL PROPERTY boardlyn_test_launcher_${folder} "${launcher}")
 endfunction()
 
 function(boardlyn_test_variant folder name)
@@ -121,8 +126,10 @@ function(boardlyn_test_register)
       list(PREPEND env "BOARDLYN_MODULE_DIR=${CMAKE_BINARY_DIR}/src")
       get_property(timeout GLOBAL PROPERTY boardlyn_test_timeout_${folder})
       get_property(variants GLOBAL PROPERTY boardlyn_test_variants_${folder})
+      get_property(launcher GLOBAL PROPERTY boardlyn_test_launcher_${folder})
       string(APPEND script "set(labels_${folder} [==[${labels}]==])\nset(env_${folder} [==[${env}]==])\n"
-                           "set(timeout_${folder} ${timeout})\nset(variants_${folder} [==[${variants}]==])\n")
+                           "set(timeout_${folder} ${timeout})\nset(variants_${folder} [==[${variants}]==])\n"
+                           "set(launcher_${folder} [==[${launcher}]==])\n")
       foreach(variant IN LISTS variants)
         get_property(class GLOBAL PROPERTY boardlyn_test_variant_class_${folder}_${variant})
         get_property(variant_env GLOBAL PROPERTY boardlyn_test_variant_env_${folder}_${variant})
@@ -151,12 +158,12 @@ foreach(line IN LISTS lines)
     message(WARNING "test class ${class} is in ${folder}, which has no boardlyn_add_test")
     continue()
   endif()
-  add_test(${folder}.${class} "@exe@" -class ${class})
+  add_test(${folder}.${class} ${launcher_${folder}} "@exe@" -class ${class})
   set_tests_properties(${folder}.${class} PROPERTIES LABELS "${labels_${folder}}" ENVIRONMENT "${env_${folder}}"
                        TIMEOUT ${timeout_${folder}} RESOURCE_LOCK ${folder})
   foreach(variant IN LISTS variants_${folder})
     if(class_${folder}_${variant} STREQUAL "" OR class_${folder}_${variant} STREQUAL class)
-      add_test(${folder}_${variant}.${class} "@exe@" -class ${class})
+      add_test(${folder}_${variant}.${class} ${launcher_${folder}} "@exe@" -class ${class})
       set_tests_properties(${folder}_${variant}.${class} PROPERTIES LABELS "${labels_${folder}}"
                            ENVIRONMENT "${env_${folder}_${variant}}" TIMEOUT ${timeout_${folder}}
                            RESOURCE_LOCK ${folder}_${variant})

@@ -206,7 +206,10 @@ struct EditorShell {
         QString at = pageFocus();
         for (int i = 0; i < 40 && at.startsWith(QLatin1String("ribbon:")); ++i) {
             met.insert(at.mid(7));
-            at = movePageFocus(Qt::Key_Tab, Qt::NoModifier, at);
+            const QString next = movePageFocus(Qt::Key_Tab, Qt::NoModifier, at);
+            if (next == at)
+                return {QStringLiteral("<Tab did not leave %1>").arg(at)};
+            at = next;
         }
         return at == QLatin1String("document") ? met : QSet<QString>{QStringLiteral("<never reached the document>")};
     }
@@ -287,7 +290,8 @@ private Q_SLOTS:
             const QSet<QString> shown = e.ribbonControls();
             const QSet<QString> reached = e.tabThroughRibbon();
             QVERIFY2(reached.contains(shown),
-                     qPrintable(tab + u':' + QStringList((shown - reached).values()).join(u'|')));
+                     qPrintable(tab + u':' + QStringList((shown - reached).values()).join(u'|') + u' '
+                                + QStringList((reached - shown).values()).join(u'|')));
             met += reached;
         }
         QVERIFY(!met.contains(QString()));
