@@ -308,3 +308,21 @@ QStringList wordWrappedLines(const QString& text, const QFont& font, qreal width
     }
     return lines;
 }
+
+QStringList wrappedLinesAtMost(const QString& text, const QFont& font, qreal width, int most, bool* cut)
+{
+    QStringList lines = most > 1 ? wordWrappedLines(text, font, width) : QStringList{text};
+    if (lines.size() > most) {
+        const QString rest = QStringList(lines.mid(most - 1)).join(QLatin1Char(' '));
+        lines = lines.mid(0, most - 1) << rest;
+    }
+    const QFontMetricsF metrics(font);
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > width) {
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+            if (cut)
+                *cut = true;
+        }
+    }
+    return lines;
+}

@@ -72,6 +72,9 @@ QString keptTogether(const QString& text);
 // `text` broken between words into lines no wider than `width` (a word wider than that keeps a line of its own), each
 // of its paragraphs ('\n') starting a new line; the lines are trimmed.
 QStringList wordWrappedLines(const QString& text, const QFont& font, qreal width);
+// `text` on at most `most` such lines (on one, unbroken, when `most` is 1), the last holding the rest; a line still
+// wider than `width` is elided, and `cut` (when given) set.
+QStringList wrappedLinesAtMost(const QString& text, const QFont& font, qreal width, int most, bool* cut);
 // A one-pixel rule across its parent's width, in `color` (the hairline colour by default).
 QWidget* kitRule(QWidget* parent = nullptr, const QColor& color = Palette::line);
 // Shows `text` in a message line, or hides the line while there is none.

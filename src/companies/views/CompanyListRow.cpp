@@ -312,18 +312,8 @@ CompanyListRow::Shape CompanyListRow::layShape(const PelmarCompany& company, con
         if (!measures.number.isEmpty() && measures.nameWidth + pt(8) + measures.numberWidth + 1 <= width)
             shape.number = measures.number;
     } else {
-        QStringList lines = wordWrappedLines(company.name, Fonts::figtree(15, QFont::DemiBold), width);
-        if (lines.size() > kNameLines) {
-            const QString rest = QStringList(lines.mid(kNameLines - 1)).join(QLatin1Char(' '));
-            lines = lines.mid(0, kNameLines - 1) << rest;
-        }
-        for (QString& line : lines) {
-            if (m_name.horizontalAdvance(line) > width) {
-                line = m_name.elidedText(line, Qt::ElideRight, width);
-                shape.nameCut = true;
-            }
-        }
-        shape.name = lines;
+        shape.name
+            = wrappedLinesAtMost(company.name, Fonts::figtree(15, QFont::DemiBold), width, kNameLines, &shape.nameCut);
     }
 
     // The second line wraps onto as many lines as it needs, so its cost and count are read in full.

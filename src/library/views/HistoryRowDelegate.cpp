@@ -470,18 +470,7 @@ const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& 
     if (block.titleAdvance <= width) {
         block.title = QStringList{title};
     } else {
-        QStringList lines = wordWrappedLines(title, m_title, width);
-        if (lines.size() > kTitleLines) {
-            const QString rest = QStringList(lines.mid(kTitleLines - 1)).join(QLatin1Char(' '));
-            lines = lines.mid(0, kTitleLines - 1) << rest;
-        }
-        for (QString& line : lines) {
-            if (m_titleMetrics.horizontalAdvance(line) > width) {
-                line = m_titleMetrics.elidedText(line, Qt::ElideRight, width);
-                block.titleCut = true;
-            }
-        }
-        block.title = lines;
+        block.title = wrappedLinesAtMost(title, m_title, width, kTitleLines, &block.titleCut);
     }
     if (!rowBlocks(card)) {
         // A row with its cells: the title's lines over the type line, centred, in a row at least kRowHeight high.

@@ -84,19 +84,7 @@ QStringList DeskRecentGrid::nameLines(const QString& name, qreal width, int most
     const QFontMetricsF metrics(font);
     if (metrics.horizontalAdvance(name) <= width)
         return {name};
-    QStringList lines = most > 1 ? wordWrappedLines(name, font, width) : QStringList{name};
-    if (lines.size() > most) {
-        const QString rest = QStringList(lines.mid(most - 1)).join(QLatin1Char(' '));
-        lines = lines.mid(0, most - 1) << rest;
-    }
-    for (QString& line : lines) {
-        if (metrics.horizontalAdvance(line) > width) {
-            line = metrics.elidedText(line, Qt::ElideRight, width);
-            if (cut)
-                *cut = true;
-        }
-    }
-    return lines;
+    return wrappedLinesAtMost(name, font, width, most, cut);
 }
 
 namespace {

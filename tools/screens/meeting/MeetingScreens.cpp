@@ -86,20 +86,25 @@ struct Built {
     FakeMeetingPeople* people;
 };
 
+// A person the meeting is shared with, their ids made from their first name.
+MeetingPerson sharedPerson(const char* name, const QString& access)
+{
+    MeetingPerson person;
+    person.name = QString::fromLatin1(name);
+    person.userId = QStringLiteral("u-") + person.name.section(u' ', 0, 0).toLower();
+    person.shareId = QStringLiteral("s-") + person.userId;
+    person.access = access;
+    return person;
+}
+
 // A meeting the user shares with three people, one of whom is editing its minutes.
 MeetingPeopleData sharedPeople(const QString& access, bool editing)
 {
     MeetingPeopleData data;
     data.access = access;
     data.owner = {QStringLiteral("u-amara"), QStringLiteral("Amara Obi"), access == QLatin1String("owner")};
-    for (const char* name : {"Tunde Bello", "Grace Lee", "Kofi Asante"}) {
-        MeetingPerson person;
-        person.name = QString::fromLatin1(name);
-        person.userId = QStringLiteral("u-") + person.name.section(u' ', 0, 0).toLower();
-        person.shareId = QStringLiteral("s-") + person.userId;
-        person.access = QStringLiteral("edit");
-        data.people.append(person);
-    }
+    for (const char* name : {"Tunde Bello", "Grace Lee", "Kofi Asante"})
+        data.people.append(sharedPerson(name, QStringLiteral("edit")));
     if (editing)
         data.editor = MeetingEditor{QStringLiteral("u-tunde"), QStringLiteral("Tunde Bello"), false,
                                     QStringLiteral("2026-01-15T09:05:00Z")};
@@ -343,14 +348,8 @@ BOARDLYN_PAGE_SCREEN(
         settle(
             built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
         MeetingPeopleData data = sharedPeople(QStringLiteral("owner"), false);
-        for (const char* name : {"Ngozi Eze", "Chinedu Obi", "Adaeze Okafor", "Femi Adeyemi", "Zainab Musa"}) {
-            MeetingPerson person;
-            person.name = QString::fromLatin1(name);
-            person.userId = QStringLiteral("u-") + person.name.section(u' ', 0, 0).toLower();
-            person.shareId = QStringLiteral("s-") + person.userId;
-            person.access = QStringLiteral("view");
-            data.people.append(person);
-        }
+        for (const char* name : {"Ngozi Eze", "Chinedu Obi", "Adaeze Okafor", "Femi Adeyemi", "Zainab Musa"})
+            data.people.append(sharedPerson(name, QStringLiteral("view")));
         built.people->setData(data);
         return static_cast<QWidget*>(built.page);
     },
