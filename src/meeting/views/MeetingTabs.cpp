@@ -364,7 +364,7 @@ void SummaryTab::refresh()
     if (m_model.result()) {
         const auto& items = m_model.result()->actionItems;
         for (int i = 0; i < items.size(); ++i)
-            if (!m_model.done().contains(i) && items.at(i).dueState(m_context.clock) != NativeActionItem::DueState::done)
+            if (items.at(i).dueState(m_context.clock) != NativeActionItem::DueState::done)
                 open.append(items.at(i).text);
     }
     if (open != openItems()) {
@@ -483,9 +483,8 @@ void ActionsTab::refresh()
 {
     const QList<NativeActionItem> items =
         m_model.result() ? m_model.result()->actionItems : QList<NativeActionItem>();
-    const auto isDone = [&](int i) {
-        return m_model.done().contains(i) || items.at(i).dueState(m_context.clock) == NativeActionItem::DueState::done;
-    };
+    const auto isDone
+        = [&](int i) { return items.at(i).dueState(m_context.clock) == NativeActionItem::DueState::done; };
     int open = 0;
     for (int i = 0; i < items.size(); ++i)
         open += !isDone(i);
@@ -510,12 +509,11 @@ void ActionsTab::refresh()
     MeetingPeople* people = m_context.state.people();
     const QList<MeetingPeople::Assignee> team = people ? people->assignees() : QList<MeetingPeople::Assignee>();
     const bool assignable = canAssign();
-    if (m_built && items == m_builtItems && m_model.done() == m_builtDone && viewer == m_builtViewer
-        && team == m_builtTeam && assignable == m_builtCanAssign)
+    if (m_built && items == m_builtItems && viewer == m_builtViewer && team == m_builtTeam
+        && assignable == m_builtCanAssign)
         return;
     m_built = true;
     m_builtItems = items;
-    m_builtDone = m_model.done();
     m_builtViewer = viewer;
     m_builtTeam = team;
     m_builtCanAssign = assignable;

@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -70,7 +69,7 @@ public:
     ~ActionsTab() override;
     KitText* countLine() const { return m_count; }
     DSButton* findButton() const { return m_find; }
-    // Over the list: the failure of saving the items found here or an assignment.
+    // Over the list: the failure of saving the items found here, an assignment or a tick.
     KitText* listErrorLine() const { return m_listError; }
     QList<QWidget*> checkBoxes() const;
     QWidget* shareButton() const { return m_share; }
@@ -96,7 +95,6 @@ private:
     DSButton* m_find = nullptr;
     // What the rows were built from: the model announces every change (a minutes stream too).
     QList<NativeActionItem> m_builtItems;
-    QSet<int> m_builtDone;
     bool m_builtViewer = false;
     QList<MeetingPeople::Assignee> m_builtTeam;
     bool m_builtCanAssign = false;
