@@ -652,6 +652,34 @@ private Q_SLOTS:
         QCOMPARE(actions->checkBoxes().at(1)->accessibleName(), QStringLiteral("Done"));
     }
 
+    // Add stays grey, as items are not typed in: a click on it says where they come from, painted whole under the
+    // header in the tab's view; with no items, where Add is not shown, a click says nothing.
+    void theGreyAddSaysWhereItemsComeFrom()
+    {
+        ViewRig rig({std::nullopt, MeetingRig::result(2), QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.loaded();
+        ActionsTab* actions = rig.page->actionsTab();
+        QVERIFY(actions->addButton()->isVisible());
+        QVERIFY(!actions->addButton()->isEnabled());
+        QVERIFY(!actions->addNote()->isVisible());
+        QTest::mouseClick(actions->addButton(), Qt::LeftButton);
+        QVERIFY(actions->addNote()->isVisible());
+        QCOMPARE(actions->addNote()->text(),
+                 QStringLiteral("Action items come from the transcript: Find action items "
+                                "reads them there, and they can\u2019t be added by hand."));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(paintedTextCut(actions->addNote()), QString());
+        const QRect note = within(actions->viewport(), actions->addNote());
+        QVERIFY(actions->viewport()->rect().contains(note));
+        QVERIFY(note.top() >= within(actions->viewport(), actions->addButton()).bottom());
+        QVERIFY(note.bottom() < within(actions->viewport(), actions->checkBoxes().at(0)).top());
+
+        ViewRig empty({std::nullopt, MeetingRig::result(0), QStringLiteral("Board"), QStringLiteral("actions")});
+        empty.loaded();
+        QTest::mouseClick(empty.page->actionsTab()->addButton(), Qt::LeftButton);
+        QVERIFY(!empty.page->actionsTab()->addNote()->isVisible());
+    }
+
     // An owner given from the keyboard (Space on the chip, Tab into the picker, Space on a name) leaves the keyboard
     // on the chip, which names the new owner, and, once the service has refused to save it, the owner before.
     void anAssignmentKeepsTheKeyboardOnTheChip()

@@ -10,6 +10,7 @@
 #include "sharing/SharingText.h"
 #include "sharing/views/ActionAssignChip.h"
 #include "ui/DSBrandMark.h"
+#include "ui/FieldLeft.h"
 #include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
@@ -407,6 +408,18 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     trail->addWidget(m_add);
     column->addWidget(header);
 
+    // Items are not typed in: a click on the grey Add says where they come from, under the buttons.
+    m_addNote = kitWrapped(QStringLiteral("Action items come from the transcript: Find action items reads them "
+                                          "there, and they can\u2019t be added by hand."),
+                           Fonts::figtree(13), Palette::inkSoft, 0, body);
+    m_addNote->setObjectName(QStringLiteral("addNote"));
+    m_addNote->hide();
+    column->addWidget(m_addNote);
+    followGreyPress(m_add, [this] {
+        if (m_model.result() && !m_model.result()->actionItems.isEmpty())
+            m_addNote->show();
+    });
+
     m_listError = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, body);
     column->addWidget(m_listError);
 
@@ -495,6 +508,8 @@ void ActionsTab::refresh()
     m_share->setVisible(!items.isEmpty());
     static_cast<QGraphicsOpacityEffect*>(m_add->graphicsEffect())->setOpacity(items.isEmpty() ? 0.0 : 1.0);
     m_listFrame->setVisible(!items.isEmpty());
+    if (items.isEmpty())
+        m_addNote->hide(); // Add is not shown
     m_empty->setVisible(items.isEmpty());
     m_error->setText(m_model.analysisError().value_or(QString()));
     m_error->setVisible(m_model.analysisError().has_value());

@@ -71,6 +71,9 @@ public:
     DSButton* findButton() const { return m_find; }
     // Over the list: the failure of saving the items found here, an assignment or a tick.
     KitText* listErrorLine() const { return m_listError; }
+    DSButton* addButton() const { return m_add; }
+    // What a click on the grey Add says.
+    KitText* addNote() const { return m_addNote; }
     QList<QWidget*> checkBoxes() const;
     QWidget* shareButton() const { return m_share; }
     // Whether the rows offer assigning: a team, write access, a stored meeting and someone to choose.
@@ -86,6 +89,7 @@ private:
     LeadTrailLayout* m_headerRow = nullptr;
     QWidget* m_share = nullptr;
     DSButton* m_add = nullptr;
+    KitText* m_addNote = nullptr;
     KitText* m_listError = nullptr;
     QWidget* m_listFrame = nullptr;
     // By item: the row, its check and its owner chip stay through a tick or an assignment.
