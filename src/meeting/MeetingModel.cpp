@@ -184,15 +184,6 @@ void MeetingModel::setEditing(bool editing)
         Q_EMIT editingChanged(editing);
 }
 
-void MeetingModel::toggleDone(int position)
-{
-    if (m_done.contains(position))
-        m_done.remove(position);
-    else
-        m_done.insert(position);
-    Q_EMIT changed();
-}
-
 void MeetingModel::clearExportError()
 {
     assign(m_exportError, std::optional<QString>());
@@ -213,11 +204,8 @@ void MeetingModel::revealFile(const QString& path) const
 
 void MeetingModel::setMinutesSave(MinutesSaveState state) { assign(m_minutesSave, state); }
 
-void MeetingModel::setResult(std::optional<NativeTranscriptionResult> result, bool newItemList)
+void MeetingModel::setResult(std::optional<NativeTranscriptionResult> result)
 {
-    // Ticks are positions in the list: they would tick other items in a new one.
-    if (newItemList)
-        m_done.clear();
     m_result = std::move(result);
     Q_EMIT changed();
     Q_EMIT resultChanged();
@@ -230,7 +218,7 @@ QCoro::Task<void> MeetingModel::load()
     if (m_result)
         co_return;
     if (m_ref.result) {
-        setResult(m_ref.result, true);
+        setResult(m_ref.result);
         QString title = m_ref.title.value_or(QString());
         if (!m_ref.title)
             title = m_services.titleFromFileName ? m_services.titleFromFileName(m_ref.result->filename)
@@ -346,7 +334,7 @@ void MeetingModel::showRecord(const NativeTranscriptHistoryItem& record)
     result.actionItems = record.actionItems;
     result.recordedAt = record.createdAt;
     result.durationText = record.duration;
-    setResult(result, true);
+    setResult(result);
     setTitle(record.title);
     assign(m_company, record.companyName);
     assign(m_notes, record.notes);
@@ -617,7 +605,7 @@ QCoro::Task<void> MeetingModel::analysisSteps(NativeTranscriptionResult copy, QS
     const bool keepItems = !next.actionItems.isEmpty();
     if (!keepItems)
         next.actionItems = answer.actionItems;
-    setResult(next, !keepItems);
+    setResult(next);
     if (!keepItems && answer.actionItems.isEmpty())
         setActionError(kNoActionsNotice, from);
     const auto id = storedId();
@@ -653,25 +641,43 @@ QCoro::Task<bool> MeetingModel::saveListInTurn(QString id, std::optional<QString
 void MeetingModel::assignActionItem(int position, const std::optional<QString>& userId,
                                     const std::optional<QString>& name)
 {
+    changeActionItem(position, [&userId, &name](NativeActionItem& item) {
+        item.owner = name;
+        item.assigneeId = userId;
+    });
+}
+
+void MeetingModel::toggleDone(int position)
+{
+    changeActionItem(position, [](NativeActionItem& item) {
+        if (item.done == true) {
+            item.done.reset();
+            item.doneBy.reset(); // nobody has it done now
+        } else {
+            item.done = true;
+        }
+    });
+}
+
+void MeetingModel::changeActionItem(int position, const std::function<void(NativeActionItem&)>& change)
+{
     if (!m_result || position < 0 || position >= m_result->actionItems.size())
         return;
     NativeTranscriptionResult next = *m_result;
     next.reviewStatus.reset();
     next.actionNotesStatus.reset();
     Assignment assignment{0, position, next.actionItems.at(position), {}};
-    next.actionItems[position].owner = name;
-    next.actionItems[position].assigneeId = userId;
+    change(next.actionItems[position]);
     assignment.after = next.actionItems.at(position);
-    setResult(next, false);
+    setResult(next);
     const auto id = storedId();
     if (!id)
         return;
-    if (!m_analysis.busy()) // a new try: an earlier assignment's failure is no longer current
+    if (!m_analysis.busy()) // a new try: an earlier change's failure is no longer current
         setActionError(std::nullopt, MeetingTab::actions);
     assignment.serial = ++m_assignments;
     m_unconfirmed.append(std::move(assignment));
-    detached(this, runAssignmentSave(m_assignments, *id, next.summary, next.actionItems),
-             "action item assignment save");
+    detached(this, runAssignmentSave(m_assignments, *id, next.summary, next.actionItems), "action item save");
 }
 
 QCoro::Task<void> MeetingModel::runAssignmentSave(quint64 serial, QString id, std::optional<QString> summary,
@@ -706,7 +712,8 @@ void MeetingModel::revertAssignments()
     const QList<Assignment> unconfirmed = std::exchange(m_unconfirmed, {});
     if (!m_result)
         return;
-    // Each chip goes back to the owner the service still has (its first change's), unless it changed again since.
+    // Each item goes back to the owner and tick the service still has (its first change's), unless it changed again
+    // since.
     NativeTranscriptionResult back = *m_result;
     bool reverted = false;
     QSet<int> seen;
@@ -719,12 +726,15 @@ void MeetingModel::revertAssignments()
             continue;
         const auto first = std::find_if(unconfirmed.cbegin(), unconfirmed.cend(),
                                         [&](const Assignment& change) { return change.position == last.position; });
-        back.actionItems[last.position].owner = first->before.owner;
-        back.actionItems[last.position].assigneeId = first->before.assigneeId;
+        NativeActionItem& item = back.actionItems[last.position];
+        item.owner = first->before.owner;
+        item.assigneeId = first->before.assigneeId;
+        item.done = first->before.done;
+        item.doneBy = first->before.doneBy;
         reverted = true;
     }
     if (reverted)
-        setResult(back, false);
+        setResult(back);
 }
 
 QString MeetingModel::exportFileName(const QString& title, const QString& format)

@@ -103,8 +103,8 @@ public:
         return m_load.error().isEmpty() ? std::nullopt : std::optional<QString>(m_load.error());
     }
     bool analyzing() const { return m_analysis.busy(); }
-    // The last analysis's or assignment save's failure (or the notice that no items were found), and the tab it was
-    // started from: the failure is shown there.
+    // The last analysis's failure or the last failed save of the action items (an assignment's, a tick's), or the
+    // notice that no items were found, and the tab it was started from: the failure is shown there.
     const std::optional<QString>& analysisError() const { return m_analysisError; }
     MeetingTab analysisTab() const { return m_actionTab; }
     bool exporting() const { return m_export.busy(); }
@@ -118,7 +118,6 @@ public:
     // The file this page's own minutes went to when newer ones replaced them; empty when none did.
     const QString& keptAside() const { return m_keptAside; }
     bool editing() const { return m_editing; }
-    const QSet<int>& done() const { return m_done; }
     // The minutes choices, as the writer holds them.
     const LayoutPick& layoutPick() const;
     const std::optional<QString>& format() const;
@@ -135,7 +134,6 @@ public:
     void setNotes(const std::optional<QString>& notes);
     void setSavedId(const std::optional<QString>& id);
     void setEditing(bool editing);
-    void toggleDone(int position);
     void clearExportError();
 
     // Loading: the reference's result, else a fetch by id. Once the meeting is shown a load does nothing; a load
@@ -167,6 +165,8 @@ public:
     // Analysis, assignment, export.
     void analyze(MeetingTab from = MeetingTab::actions);
     void assignActionItem(int position, const std::optional<QString>& userId, const std::optional<QString>& name);
+    // Ticks the item, or unticks a ticked one, and saves the list as an assignment does.
+    void toggleDone(int position);
     void exportDocument(const QString& format);
     static QString exportFileName(const QString& title, const QString& format);
 
@@ -183,7 +183,7 @@ private:
     void saveFinishedMinutes(bool loading);
     // Hands the writer the meeting as it is now.
     void syncWriter();
-    void setResult(std::optional<NativeTranscriptionResult> result, bool newItemList);
+    void setResult(std::optional<NativeTranscriptionResult> result);
     void setMinutesSave(MinutesSaveState state);
     QCoro::Task<void> runLoad();
     void showRecord(const NativeTranscriptHistoryItem& record);
@@ -191,7 +191,9 @@ private:
     QCoro::Task<void> analysisSteps(NativeTranscriptionResult copy, QString title, MeetingTab from,
                                     LatestAction::Still still);
     void setActionError(const std::optional<QString>& text, MeetingTab tab);
-    // What one assignment changed, so a failed save can give the item back its confirmed owner.
+    // Changes the item at `position` in the page and saves the list in its turn.
+    void changeActionItem(int position, const std::function<void(NativeActionItem&)>& change);
+    // What one assignment or tick changed, so a failed save can give the item back its confirmed owner and tick.
     struct Assignment {
         quint64 serial = 0;
         int position = 0;
@@ -204,7 +206,7 @@ private:
     // Sends the whole list in its turn among the assignment saves; false when a newer list replaced it while it
     // waited. Throws the save's failure.
     QCoro::Task<bool> saveListInTurn(QString id, std::optional<QString> summary, QList<NativeActionItem> items);
-    // The last save failed: each chip it carried goes back to the owner the service still has.
+    // The last save failed: each chip and tick it carried goes back to what the service still has.
     void revertAssignments();
     QCoro::Task<void> runMinutesSave(QString id, QString text);
     // Sends save `run` in its turn; whether it landed. Nothing is sent once a newer save or a read took its place.
@@ -245,13 +247,12 @@ private:
     std::optional<QString> m_exportError;
     std::optional<QString> m_exportSaved;
     bool m_editing = false;
-    // Saves of the action list (the assignments' and the analysis's) go one at a time; each sends the whole list,
-    // so a waiting one is replaced by the newest.
+    // Saves of the action list (the assignments', the ticks' and the analysis's) go one at a time; each sends the
+    // whole list, so a waiting one is replaced by the newest.
     SerialActions m_assignmentSaves{SerialActions::Waiting::newestOnly};
     // Changes no save has confirmed yet, oldest first.
     QList<Assignment> m_unconfirmed;
     quint64 m_assignments = 0; // the serial of the latest save asked
-    QSet<int> m_done;
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;
     Generation m_minutesSaves;
     // The stored minutes' two writers from this page, the save of minutes written here and a read of them again, go

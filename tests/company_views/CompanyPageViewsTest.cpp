@@ -718,6 +718,42 @@ private slots:
         QTRY_COMPARE(offThePage(), QString());
     }
 
+    // The page's scroll bar came with a tab whose content overflows and went with one whose content fits, and the
+    // header's buttons moved by its width. At one window size they stay put whichever tab is shown.
+    void theHeaderButtonsStayPutBetweenTabs_data()
+    {
+        QTest::addColumn<QString>("fits"); // a tab whose content fits the window, where the overview's overflows
+        QTest::newRow("meetings") << "meetings";
+        QTest::newRow("filings") << "filings";
+    }
+    void theHeaderButtonsStayPutBetweenTabs()
+    {
+        QFETCH(QString, fits);
+        PageRig r;
+        auto page = r.open();
+        page->resize(1100, 640);
+        auto* scroll = page->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        const auto placeOf = [&page] {
+            return QList<int>{page->findChild<TextChip*>("standingChip")->mapToGlobal(QPoint(0, 0)).x(),
+                              page->refreshButton()->mapToGlobal(QPoint(0, 0)).x(),
+                              page->menuButton()->mapToGlobal(QPoint(0, 0)).x()};
+        };
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(postedEventsHandled());
+        const QList<int> overflowing = placeOf();
+        page->tabButton(fits)->click();
+        QTRY_VERIFY(page->tabView() && page->overview() == nullptr);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(placeOf(), overflowing);
+        page->tabButton("overview")->click();
+        QTRY_VERIFY(page->overview());
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(placeOf(), overflowing);
+    }
+
     // Beside the Ask dock in a 980-wide window a deadline's "· 8 Feb 2026 · CAMA 2020 s. 417" was squeezed into a
     // thin column beside "10 months overdue", breaking inside its words, and its button took the row's end. In that
     // room now no text of the deadlines is narrower than a word of it or shorter than its lines, and each action

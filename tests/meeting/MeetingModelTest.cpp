@@ -509,20 +509,38 @@ private Q_SLOTS:
         QCOMPARE(saved.at(0).json().toObject().value("actionItems").toArray().size(), items.size());
     }
 
-    void ticksAreClearedWhenTheListIsReplaced()
+    // A tick and then an owner on one item, each saved in turn, the last save refused: what no save confirmed goes
+    // back, the tick too, while a tick the first save confirmed stays.
+    void aRefusedSaveGivesTheTickBack_data()
     {
+        QTest::addColumn<int>("firstStatus");
+        QTest::newRow("both refused") << 500;
+        QTest::newRow("the tick is saved") << 200;
+    }
+    void aRefusedSaveGivesTheTickBack()
+    {
+        QFETCH(int, firstStatus);
         MeetingRig rig;
-        rig.analyzer.answer.actionItems = {NativeActionItem{QStringLiteral("Fresh")}};
-        NativeTranscriptionResult result = MeetingRig::result(0);
-        auto model = rig.model({std::nullopt, result, QStringLiteral("Board"), std::nullopt});
+        auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), std::nullopt});
         await(model->load());
-        model->toggleDone(0);
-        model->analyze();
-        QTRY_VERIFY(!model->analyzing());
-        QVERIFY(model->done().isEmpty());
-        model->toggleDone(0);
-        model->assignActionItem(0, QStringLiteral("u1"), QStringLiteral("Ann"));
-        QCOMPARE(model->done(), QSet<int>{0}); // same list: ticks stay
+        QList<NativeActionItem> expected = model->result()->actionItems;
+        rig.server.script("PATCH", "/history/m1", Reply::json(QJsonObject{}, firstStatus).after(50));
+        rig.server.script("PATCH", "/history/m1", Reply::text("down", 500));
+        model->toggleDone(1);
+        QCOMPARE(model->result()->actionItems.at(1).done, std::optional<bool>(true));
+        model->assignActionItem(1, QStringLiteral("u7"), QStringLiteral("Kemi"));
+        QTRY_COMPARE(model->analysisError(), std::optional<QString>("Unable to save the action items"));
+        const auto saved = rig.server.requests("PATCH", "/history/m1");
+        QCOMPARE(saved.size(), 2);
+        QVERIFY(saved.at(0).json().toObject().value("actionItems").toArray().at(1).toObject().value("done").toBool());
+        if (firstStatus == 200)
+            expected[1].done = true;
+        QCOMPARE(model->result()->actionItems, expected);
+        // Out of the list's range, a tick changes nothing and sends nothing.
+        model->toggleDone(2);
+        model->toggleDone(-1);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QCOMPARE(rig.server.count("PATCH", "/history/m1"), 2);
     }
 
     void analysisWithoutConsentOrResult()

@@ -3,6 +3,7 @@
 #include "RecordingMeetingServices.h"
 #include "RecordingUrlOpener.h"
 #include "TestRegistry.h"
+#include "WordsCut.h"
 
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
@@ -97,18 +98,74 @@ struct ViewRig : MeetingRig {
     {
         if (before)
             before(*this);
+        open(ref);
+    }
+    // The page left and the meeting opened again, as from History.
+    void reopen(const MeetingRef& ref)
+    {
+        page.reset();
+        people = new FakeMeetingPeople;
+        open(ref);
+    }
+    MeetingModel& model() { return page->model(); }
+    void open(const MeetingRef& ref)
+    {
         auto* state = new MeetingPageState(new MeetingModel(ref, services()), people);
         page = std::make_unique<MeetingPage>(state, app);
         page->resize(1000, 700);
         page->show();
     }
-    MeetingModel& model() { return page->model(); }
     void loaded()
     {
         QTRY_COMPARE(page->shownState(), QStringLiteral("loaded"));
         QVERIFY(postedEventsHandled()); // the page is laid out
     }
 };
+
+// The stored meeting m1 holding two items, the first ticked or not.
+void storeTwoItems(MeetingRig& rig, bool firstDone)
+{
+    QJsonObject record = MeetingRig::record(QStringLiteral("m1"));
+    QJsonObject first{{"text", "Send the pack"}, {"id", "a1"}};
+    if (firstDone)
+        first.insert("done", true);
+    record.insert("actionItems", QJsonArray{first, QJsonObject{{"text", "Book the room"}, {"id", "a2"}}});
+    standin::setHistory(rig.server, {record});
+}
+
+// Whether the stand-in's record of m1 holds item `at` as done.
+bool storedDone(MeetingRig& rig, int at)
+{
+    const QJsonObject meeting = standin::history(rig.server).at(0).toObject();
+    return meeting.value("actionItems").toArray().at(at).toObject().value("done").toBool();
+}
+
+// Ticks or unticks `check` as a user does: a click, or Space once the keyboard is on it.
+bool pressCheck(QWidget* check, bool keyboard)
+{
+    if (!keyboard) {
+        QTest::mouseClick(check, Qt::LeftButton);
+        return true;
+    }
+    check->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([check] { return QApplication::focusWidget() == check; }))
+        return false;
+    QTest::keyClick(check, Qt::Key_Space);
+    return QApplication::focusWidget() == check;
+}
+
+// The data rows of a test that ticks by either way.
+void mouseOrKeyboard()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("keyboard") << true;
+}
+
+QString openCount(int open)
+{
+    return QStringLiteral("Found in the transcript \u00B7 %1 open").arg(open);
+}
 } // namespace
 
 class MeetingViewsTest : public QObject {
@@ -439,7 +496,7 @@ private Q_SLOTS:
         QCOMPARE(actions->countLine()->text(), QStringLiteral("Found in the transcript \u00B7 2 open"));
         QCOMPARE(actions->checkBoxes().size(), 3);
         QTest::mouseClick(actions->checkBoxes().at(1), Qt::LeftButton);
-        QCOMPARE(rig.model().done(), QSet<int>{1});
+        QCOMPARE(rig.model().result()->actionItems.at(1).done, std::optional<bool>(true));
         QCOMPARE(actions->countLine()->text(), QStringLiteral("Found in the transcript \u00B7 1 open"));
         rig.people->set(QStringLiteral("view"));
         QVERIFY(!actions->checkBoxes().at(2)->isEnabled());
@@ -456,7 +513,7 @@ private Q_SLOTS:
         check->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), check);
         QTest::keyClick(check, Qt::Key_Space);
-        QCOMPARE(rig.model().done(), QSet<int>{0});
+        QCOMPARE(rig.model().result()->actionItems.at(0).done, std::optional<bool>(true));
         QCOMPARE(QApplication::focusWidget(), actions->checkBoxes().at(0));
         QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Done"));
         QVERIFY(static_cast<PlainPress*>(QApplication::focusWidget())->showsFocus());
@@ -472,6 +529,155 @@ private Q_SLOTS:
         QCOMPARE(check->accessibleName(), QStringLiteral("Not done"));
         QCOMPARE(chip->text(), QStringLiteral("No owner yet"));
         QVERIFY(chip->isVisible());
+    }
+
+    // A tick (or an untick) is the item's done flag on the service: the page left and opened again shows it as
+    // ticked, the Summary's open items follow, and the stand-in's record holds it.
+    void aTickIsKeptOnTheService_data()
+    {
+        QTest::addColumn<bool>("keyboard");
+        QTest::addColumn<bool>("wasDone");
+        QTest::newRow("tick, mouse") << false << false;
+        QTest::newRow("tick, keyboard") << true << false;
+        QTest::newRow("untick, mouse") << false << true;
+        QTest::newRow("untick, keyboard") << true << true;
+    }
+    void aTickIsKeptOnTheService()
+    {
+        QFETCH(bool, keyboard);
+        QFETCH(bool, wasDone);
+        const MeetingRef ref{QStringLiteral("m1"), std::nullopt, std::nullopt, QStringLiteral("actions")};
+        ViewRig rig(ref, [wasDone](ViewRig& r) { storeTwoItems(r, wasDone); });
+        rig.loaded();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        ActionsTab* actions = rig.page->actionsTab();
+        auto* summary = rig.page->findChild<SummaryTab*>();
+        QCOMPARE(actions->countLine()->text(), openCount(wasDone ? 1 : 2));
+        QVERIFY(pressCheck(actions->checkBoxes().at(0), keyboard));
+        const QString shown = wasDone ? QStringLiteral("Not done") : QStringLiteral("Done");
+        const QStringList open = wasDone ? QStringList{"Send the pack", "Book the room"} : QStringList{"Book the room"};
+        QCOMPARE(actions->checkBoxes().at(0)->accessibleName(), shown);
+        QCOMPARE(actions->countLine()->text(), openCount(wasDone ? 2 : 1));
+        QCOMPARE(summary->openItems(), open);
+        QTRY_COMPARE(rig.server.count("PATCH", "/history/m1"), 1);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QCOMPARE(storedDone(rig, 0), !wasDone);
+        QVERIFY(!storedDone(rig, 1));
+        QVERIFY(!actions->listErrorLine()->isVisible());
+
+        rig.reopen(ref);
+        rig.loaded();
+        QCOMPARE(rig.page->actionsTab()->checkBoxes().at(0)->accessibleName(), shown);
+        QCOMPARE(rig.page->actionsTab()->countLine()->text(), openCount(wasDone ? 2 : 1));
+        QCOMPARE(rig.page->findChild<SummaryTab*>()->openItems(), open);
+    }
+
+    // The service refuses the tick's save: the tick goes back, and the words say so over the list, painted whole in
+    // the tab's view.
+    void aRefusedTickGoesBack_data() { mouseOrKeyboard(); }
+    void aRefusedTickGoesBack()
+    {
+        QFETCH(bool, keyboard);
+        const MeetingRef ref{QStringLiteral("m1"), std::nullopt, std::nullopt, QStringLiteral("actions")};
+        ViewRig rig(ref, [](ViewRig& r) {
+            storeTwoItems(r, false);
+            r.server.script("PATCH", "/history/m1", Reply::text("down", 500));
+        });
+        rig.loaded();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        ActionsTab* actions = rig.page->actionsTab();
+        QWidget* check = actions->checkBoxes().at(0);
+        QVERIFY(pressCheck(check, keyboard));
+        QCOMPARE(check->accessibleName(), QStringLiteral("Done"));
+        QTRY_VERIFY(actions->listErrorLine()->isVisible());
+        QCOMPARE(actions->listErrorLine()->text(), QStringLiteral("Unable to save the action items"));
+        QCOMPARE(check->accessibleName(), QStringLiteral("Not done"));
+        QCOMPARE(actions->countLine()->text(), openCount(2));
+        QCOMPARE(rig.page->findChild<SummaryTab*>()->openItems(), (QStringList{"Send the pack", "Book the room"}));
+        QVERIFY(!storedDone(rig, 0));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(paintedTextCut(actions->listErrorLine()), QString());
+        QVERIFY(actions->viewport()->rect().contains(within(actions->viewport(), actions->listErrorLine())));
+        // Over the list.
+        QVERIFY(within(actions->viewport(), actions->listErrorLine()).bottom()
+                < within(actions->viewport(), check).top());
+    }
+
+    // Two quick ticks, the service answering the first late: the second save leaves once the first is answered and
+    // carries both, so the service ends with both ticked whichever order it would have committed them in.
+    void quickTicksAreSavedInOrder_data() { mouseOrKeyboard(); }
+    void quickTicksAreSavedInOrder()
+    {
+        QFETCH(bool, keyboard);
+        const MeetingRef ref{QStringLiteral("m1"), std::nullopt, std::nullopt, QStringLiteral("actions")};
+        ViewRig rig(ref, [](ViewRig& r) { storeTwoItems(r, false); });
+        rig.loaded();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        // The first save is taken in at once and committed only as its late answer goes.
+        QByteArray lateBody;
+        rig.server.script("PATCH", "/history/m1", [&lateBody](const standin::Request& request) {
+            lateBody = request.body;
+            return Reply::empty(204).after(300);
+        });
+        int answered = 0;
+        QList<int> answeredAtArrival;
+        connect(&rig.server, &standin::StandIn::requestReceived, rig.page.get(), [&](const standin::Request& request) {
+            if (request.method == "PATCH")
+                answeredAtArrival.append(answered);
+        });
+        connect(&rig.server, &standin::StandIn::replySent, rig.page.get(), [&](const standin::Request& request, int) {
+            if (request.method != "PATCH")
+                return;
+            ++answered;
+            if (request.body != lateBody)
+                return;
+            QJsonArray all = standin::history(rig.server);
+            QJsonObject meeting = all.at(0).toObject();
+            meeting.insert("actionItems", request.json().toObject().value("actionItems"));
+            all[0] = meeting;
+            standin::setHistory(rig.server, all);
+        });
+        ActionsTab* actions = rig.page->actionsTab();
+        QVERIFY(pressCheck(actions->checkBoxes().at(0), keyboard));
+        QTRY_COMPARE(rig.server.count("PATCH", "/history/m1"), 1);
+        QVERIFY(pressCheck(actions->checkBoxes().at(1), keyboard));
+        QCOMPARE(actions->countLine()->text(), openCount(0));
+        QTRY_COMPARE(answered, 2);
+        QCOMPARE(answeredAtArrival, (QList<int>{0, 1}));
+        QVERIFY(storedDone(rig, 0));
+        QVERIFY(storedDone(rig, 1));
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QVERIFY(!actions->listErrorLine()->isVisible());
+        QCOMPARE(actions->checkBoxes().at(0)->accessibleName(), QStringLiteral("Done"));
+        QCOMPARE(actions->checkBoxes().at(1)->accessibleName(), QStringLiteral("Done"));
+    }
+
+    // Add stays grey, as items are not typed in: a click on it says where they come from, painted whole under the
+    // header in the tab's view; with no items, where Add is not shown, a click says nothing.
+    void theGreyAddSaysWhereItemsComeFrom()
+    {
+        ViewRig rig({std::nullopt, MeetingRig::result(2), QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.loaded();
+        ActionsTab* actions = rig.page->actionsTab();
+        QVERIFY(actions->addButton()->isVisible());
+        QVERIFY(!actions->addButton()->isEnabled());
+        QVERIFY(!actions->addNote()->isVisible());
+        QTest::mouseClick(actions->addButton(), Qt::LeftButton);
+        QVERIFY(actions->addNote()->isVisible());
+        QCOMPARE(actions->addNote()->text(),
+                 QStringLiteral("Action items come from the transcript: Find action items "
+                                "reads them there, and they can\u2019t be added by hand."));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(paintedTextCut(actions->addNote()), QString());
+        const QRect note = within(actions->viewport(), actions->addNote());
+        QVERIFY(actions->viewport()->rect().contains(note));
+        QVERIFY(note.top() >= within(actions->viewport(), actions->addButton()).bottom());
+        QVERIFY(note.bottom() < within(actions->viewport(), actions->checkBoxes().at(0)).top());
+
+        ViewRig empty({std::nullopt, MeetingRig::result(0), QStringLiteral("Board"), QStringLiteral("actions")});
+        empty.loaded();
+        QTest::mouseClick(empty.page->actionsTab()->addButton(), Qt::LeftButton);
+        QVERIFY(!empty.page->actionsTab()->addNote()->isVisible());
     }
 
     // An owner given from the keyboard (Space on the chip, Tab into the picker, Space on a name) leaves the keyboard

@@ -10,6 +10,7 @@
 #include "sharing/SharingText.h"
 #include "sharing/views/ActionAssignChip.h"
 #include "ui/DSBrandMark.h"
+#include "ui/FieldLeft.h"
 #include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
@@ -364,7 +365,7 @@ void SummaryTab::refresh()
     if (m_model.result()) {
         const auto& items = m_model.result()->actionItems;
         for (int i = 0; i < items.size(); ++i)
-            if (!m_model.done().contains(i) && items.at(i).dueState(m_context.clock) != NativeActionItem::DueState::done)
+            if (items.at(i).dueState(m_context.clock) != NativeActionItem::DueState::done)
                 open.append(items.at(i).text);
     }
     if (open != openItems()) {
@@ -406,6 +407,18 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     m_add->setGraphicsEffect(new QGraphicsOpacityEffect(m_add));
     trail->addWidget(m_add);
     column->addWidget(header);
+
+    // Items are not typed in: a click on the grey Add says where they come from, under the buttons.
+    m_addNote = kitWrapped(QStringLiteral("Action items come from the transcript: Find action items reads them "
+                                          "there, and they can\u2019t be added by hand."),
+                           Fonts::figtree(13), Palette::inkSoft, 0, body);
+    m_addNote->setObjectName(QStringLiteral("addNote"));
+    m_addNote->hide();
+    column->addWidget(m_addNote);
+    followGreyPress(m_add, [this] {
+        if (m_model.result() && !m_model.result()->actionItems.isEmpty())
+            m_addNote->show();
+    });
 
     m_listError = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, body);
     column->addWidget(m_listError);
@@ -483,9 +496,8 @@ void ActionsTab::refresh()
 {
     const QList<NativeActionItem> items =
         m_model.result() ? m_model.result()->actionItems : QList<NativeActionItem>();
-    const auto isDone = [&](int i) {
-        return m_model.done().contains(i) || items.at(i).dueState(m_context.clock) == NativeActionItem::DueState::done;
-    };
+    const auto isDone
+        = [&](int i) { return items.at(i).dueState(m_context.clock) == NativeActionItem::DueState::done; };
     int open = 0;
     for (int i = 0; i < items.size(); ++i)
         open += !isDone(i);
@@ -496,6 +508,8 @@ void ActionsTab::refresh()
     m_share->setVisible(!items.isEmpty());
     static_cast<QGraphicsOpacityEffect*>(m_add->graphicsEffect())->setOpacity(items.isEmpty() ? 0.0 : 1.0);
     m_listFrame->setVisible(!items.isEmpty());
+    if (items.isEmpty())
+        m_addNote->hide(); // Add is not shown
     m_empty->setVisible(items.isEmpty());
     m_error->setText(m_model.analysisError().value_or(QString()));
     m_error->setVisible(m_model.analysisError().has_value());
@@ -510,12 +524,11 @@ void ActionsTab::refresh()
     MeetingPeople* people = m_context.state.people();
     const QList<MeetingPeople::Assignee> team = people ? people->assignees() : QList<MeetingPeople::Assignee>();
     const bool assignable = canAssign();
-    if (m_built && items == m_builtItems && m_model.done() == m_builtDone && viewer == m_builtViewer
-        && team == m_builtTeam && assignable == m_builtCanAssign)
+    if (m_built && items == m_builtItems && viewer == m_builtViewer && team == m_builtTeam
+        && assignable == m_builtCanAssign)
         return;
     m_built = true;
     m_builtItems = items;
-    m_builtDone = m_model.done();
     m_builtViewer = viewer;
     m_builtTeam = team;
     m_builtCanAssign = assignable;

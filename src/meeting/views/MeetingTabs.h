@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -70,8 +69,11 @@ public:
     ~ActionsTab() override;
     KitText* countLine() const { return m_count; }
     DSButton* findButton() const { return m_find; }
-    // Over the list: the failure of saving the items found here or an assignment.
+    // Over the list: the failure of saving the items found here, an assignment or a tick.
     KitText* listErrorLine() const { return m_listError; }
+    DSButton* addButton() const { return m_add; }
+    // What a click on the grey Add says.
+    KitText* addNote() const { return m_addNote; }
     QList<QWidget*> checkBoxes() const;
     QWidget* shareButton() const { return m_share; }
     // Whether the rows offer assigning: a team, write access, a stored meeting and someone to choose.
@@ -87,6 +89,7 @@ private:
     LeadTrailLayout* m_headerRow = nullptr;
     QWidget* m_share = nullptr;
     DSButton* m_add = nullptr;
+    KitText* m_addNote = nullptr;
     KitText* m_listError = nullptr;
     QWidget* m_listFrame = nullptr;
     // By item: the row, its check and its owner chip stay through a tick or an assignment.
@@ -96,7 +99,6 @@ private:
     DSButton* m_find = nullptr;
     // What the rows were built from: the model announces every change (a minutes stream too).
     QList<NativeActionItem> m_builtItems;
-    QSet<int> m_builtDone;
     bool m_builtViewer = false;
     QList<MeetingPeople::Assignee> m_builtTeam;
     bool m_builtCanAssign = false;

@@ -103,6 +103,8 @@ DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, Q
     outer->addWidget(m_scroll);
 
     QWidget* holder = columnScrollBody(m_scroll, Palette::paper);
+    // The bar keeps its room on every tab: coming and going with a tab's length, it moved the header's buttons.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(int(pt(kSide)), int(pt(kTop)), int(pt(kSide)), int(pt(kBottom)));
     auto* column = new Column(holder);
