@@ -630,14 +630,14 @@ private slots:
         QVERIFY(empty && empty->isVisible());
         QList<QRect> taken;
         for (KitText* text : empty->findChildren<KitText*>()) {
-            QVERIFY2(text->height() >= text->heightForWidth(text->width()), qPrintable(text->text()));
+            QVERIFY2(paintedTextCut(text).isEmpty(), qPrintable(paintedTextCut(text)));
             taken << QRect(text->mapTo(empty, QPoint()), text->size());
         }
         const QList<PmButton*> buttons{empty->findChild<PmButton*>("readReport"),
                                        empty->findChild<PmButton*>("addSomeone")};
         for (PmButton* button : buttons) {
             QVERIFY(button && button->isVisible());
-            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->title()));
+            QVERIFY2(paintedTextCut(button).isEmpty(), qPrintable(paintedTextCut(button)));
             taken << QRect(button->mapTo(empty, QPoint()), button->size());
         }
         for (const QRect& one : taken) {

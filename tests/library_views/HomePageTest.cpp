@@ -227,10 +227,8 @@ private Q_SLOTS:
         // The upload card's title shows all its words, over two lines if need be.
         auto* upload = page.uploadCard()->findChild<KitText*>(QStringLiteral("UploadTitle"));
         QVERIFY(upload);
-        const int lines = upload->lineCountForWidth(upload->width());
-        QVERIFY(QFontMetricsF(Fonts::figtree(20, QFont::DemiBold)).horizontalAdvance(upload->text())
-                <= lines * upload->width());
-        QVERIFY(upload->height() >= upload->heightForWidth(upload->width()));
+        QCOMPARE(paintedWordsIn(upload), upload->text());
+        QVERIFY2(paintedTextCut(upload).isEmpty(), qPrintable(paintedTextCut(upload)));
     }
 
     // A Recent row cuts a meeting name short only when it needs more than two lines, and then its tooltip holds the
@@ -341,9 +339,7 @@ private Q_SLOTS:
         QCOMPARE(page.width(), width);
         QWidget* card = page.uploadCard();
         for (auto* text : card->findChildren<KitText*>())
-            QVERIFY2(text->hasHeightForWidth()
-                         ? text->width() >= 90 && text->height() >= text->heightForWidth(text->width())
-                         : text->width() >= text->sizeHint().width(),
+            QVERIFY2((!text->hasHeightForWidth() || text->width() >= 90) && paintedTextCut(text).isEmpty(),
                      qPrintable(QStringLiteral("%1: %2 px").arg(text->text()).arg(text->width())));
         QVERIFY(card->mapTo(&page, QPoint(card->width(), 0)).x() <= width);
     }
