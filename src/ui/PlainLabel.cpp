@@ -1,6 +1,7 @@
 #include "ui/PlainLabel.h"
 
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -47,12 +48,19 @@ QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent)
 
 QLabel* plainRunsLabel(const QList<PlainRun>& runs, qreal lineSpacing, QWidget* parent)
 {
+    // The spaces no line may break at are kept as KitText keeps them, over the runs together: a date may span two.
+    QString whole;
+    for (const PlainRun& run : runs)
+        whole += run.text;
+    const QString kept = keptTogether(whole);
     QString html;
+    qsizetype start = 0;
     for (const PlainRun& run : runs) {
         const QFont& font = run.font;
         const QString size = font.pixelSize() > 0 ? QString::number(font.pixelSize()) + QStringLiteral("px")
                                                   : QString::number(font.pointSizeF()) + QStringLiteral("pt");
-        QString text = run.text.toHtmlEscaped();
+        QString text = kept.mid(start, run.text.size()).toHtmlEscaped();
+        start += run.text.size();
         text.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
         text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         html += QStringLiteral("<span style=\"font-family:'%1'; font-size:%2; font-weight:%3; color:%4\">%5</span>")

@@ -153,9 +153,26 @@ bool pressing(const QJsonObject& row)
     return recordText(row, "level") == QLatin1String("exposed") || recordText(row, "level") == QLatin1String("due");
 }
 
-QString penaltyAmount(const QJsonObject& penalty)
+// The amount as the program writes money: its currency's sign before the figure ("\u20A625,000", "R145,000",
+// "KSh\u00A0175,000"), the currency the penalty's, else that of the company's country.
+QString penaltyAmount(const QJsonObject& penalty, const QJsonObject& company)
 {
-    return QLocale(QLocale::English).toString(penalty.value(QStringLiteral("amount")).toDouble(), 'f', 0);
+    const QString figure
+        = QLocale(QLocale::English).toString(penalty.value(QStringLiteral("amount")).toDouble(), 'f', 0);
+    QString currency = recordText(penalty, "currency");
+    if (currency.isEmpty()) {
+        const QString country = recordText(company, "country");
+        currency = country == QLatin1String("ZA") ? QStringLiteral("ZAR")
+            : country == QLatin1String("KE")      ? QStringLiteral("KES")
+                                                  : QStringLiteral("NGN");
+    }
+    if (currency == QLatin1String("ZAR"))
+        return QStringLiteral("R") + figure;
+    if (currency == QLatin1String("KES"))
+        return QStringLiteral("KSh\u00A0") + figure;
+    if (currency == QLatin1String("NGN"))
+        return QStringLiteral("\u20A6") + figure;
+    return currency + QChar::Nbsp + figure;
 }
 
 // A kept row with a due day takes its level from the day, as a filing's does.
@@ -294,11 +311,13 @@ QJsonObject companyFromRecord(const QJsonObject& company, const QJsonObject& ext
             continue;
         actions.append(QStringLiteral("Pay the late filing fee"));
         if (!standing.contains(QStringLiteral("exposure")))
-            standing.insert(QStringLiteral("exposure"),
-                            QJsonObject{{QStringLiteral("currency"), penalty.value(QStringLiteral("currency"))},
-                                        {QStringLiteral("amount"), penalty.value(QStringLiteral("amount"))},
-                                        {QStringLiteral("text"), QStringLiteral("Late filing penalty of about ") + penaltyAmount(penalty)},
-                                        {QStringLiteral("source"), QStringLiteral("Penalty schedule")}});
+            standing.insert(
+                QStringLiteral("exposure"),
+                QJsonObject{{QStringLiteral("currency"), penalty.value(QStringLiteral("currency"))},
+                            {QStringLiteral("amount"), penalty.value(QStringLiteral("amount"))},
+                            {QStringLiteral("text"),
+                             QStringLiteral("Late filing penalty of about ") + penaltyAmount(penalty, company)},
+                            {QStringLiteral("source"), QStringLiteral("Penalty schedule")}});
     }
     if (!actions.isEmpty())
         standing.insert(QStringLiteral("next_actions"), actions);
@@ -338,7 +357,7 @@ QJsonArray recordAttention(const QJsonObject& company, const QJsonObject& extras
             item.insert(QStringLiteral("filing_id"), row.value(QStringLiteral("filing_id")));
         const QJsonObject penalty = row.value(QStringLiteral("penalty")).toObject();
         if (recordText(row, "level") == QLatin1String("exposed") && !penalty.isEmpty())
-            item.insert(QStringLiteral("cost"), penaltyAmount(penalty) + QStringLiteral(" penalty"));
+            item.insert(QStringLiteral("cost"), penaltyAmount(penalty, company) + QStringLiteral(" penalty"));
         items.append(item);
     }
     return items;

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 QJsonObject company(const QString& id, const QString& name, const QString& status)
@@ -182,10 +183,11 @@ private slots:
         QVERIFY(row >= 0);
         const QModelIndex index = view->model()->index(row, 0);
         const QRect item = view->visualRect(index);
-        const QList<PaintedText> texts = dynamic_cast<PaintedRows*>(view->itemDelegate())->paintedTexts(index, item);
-        QVERIFY(!texts.isEmpty());
-        QVERIFY(QFontMetrics(texts.first().font).horizontalAdvance(name) > texts.first().rect.width());
-        QVERIFY(texts.first().elides);
+        // The name is painted elided: its last line ends in an ellipsis.
+        const QList<Screens::DrawnText> texts = paintedTextsIn(view, item);
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [&name](const Screens::DrawnText& text) {
+            return text.text.endsWith(QChar(0x2026)) && name.contains(text.text.chopped(1).trimmed());
+        }));
         QHelpEvent help(QEvent::ToolTip, item.center(), view->viewport()->mapToGlobal(item.center()));
         QCoreApplication::sendEvent(view->viewport(), &help);
         QTRY_VERIFY(QToolTip::isVisible());

@@ -6,6 +6,7 @@
 #include "ShellRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "book/DeskCompanies.h"
 #include "book/views/CompanyPageParts.h"
 #include "companies/AddCompanyModels.h"
@@ -708,6 +709,7 @@ private slots:
         QListView* view = list->listView();
         QTRY_VERIFY(view->model()->rowCount() > 3);
         QVERIFY(postedEventsHandled());
+        QVERIFY2(paintedTextCut(view).isEmpty(), qPrintable(paintedTextCut(view)));
         auto* rows = qobject_cast<CompanyListRow*>(view->itemDelegate());
         QVERIFY(rows);
         const int width = view->viewport()->width();
@@ -721,18 +723,11 @@ private slots:
             const QRect item = view->visualRect(index);
             QCOMPARE(rows->nameLine(row, width).name, company->name);
             QVERIFY(r.besideTheDock(view->viewport(), QRect(item.left(), 0, item.width(), 1)));
-            const QList<PaintedText> texts = rows->paintedTexts(index, item);
-            for (const PaintedText& text : texts) {
-                QVERIFY2(item.contains(text.rect), qPrintable(text.text));
-                const QRectF needs = QFontMetricsF(text.font).boundingRect(QRectF(0, 0, text.rect.width(), 1e6),
-                                                                           Qt::TextWordWrap, text.text);
-                QVERIFY2(needs.height() <= text.rect.height() + 1 && needs.width() <= text.rect.width() + 1,
-                         qPrintable(text.text));
-            }
-            if (company->id == QLatin1String("3")) {
-                QCOMPARE(texts.size(), 2);
-                QVERIFY2(texts.last().text.contains("30 Jun 2026"), qPrintable(texts.last().text));
-            }
+            // What the row paints: its name whole, and the day of its item on one line.
+            const QString painted = paintedWordsIn(view, item);
+            QVERIFY2(painted.contains(company->name) && !painted.contains(QChar(0x2026)), qPrintable(painted));
+            if (company->id == QLatin1String("3"))
+                QVERIFY2(paintedLinesIn(view, item).join(u'|').contains("30 Jun 2026"), qPrintable(painted));
             const QStringList lines = rows->attentionLines(row, width);
             for (int i = 0; i + 1 < lines.size(); ++i)
                 QVERIFY2(lines.at(i).trimmed().contains(QLatin1Char(' ')), qPrintable(lines.join(" | ")));

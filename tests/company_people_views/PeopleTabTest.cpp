@@ -4,6 +4,7 @@
 #include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/CompanyPageParts.h"
 #include "book/views/RecordTabParts.h"
@@ -130,43 +131,6 @@ QStringList personLines(DeskCompanyPeople* tab)
         out << row->person().id + QLatin1Char(' ') + row->person().name
                 + (row->percent() ? QString::fromUtf8(" \u00B7 ") + *row->percent() : QString());
     return out;
-}
-
-// The painted texts of `widget` the user does not see whole: cut by its edge or another text, a wrapping one short of
-// its lines or narrower than a word, a one-line one narrower than itself; unless elided with the whole in the tooltip.
-QStringList cutTexts(const QWidget* widget, const QList<PaintedText>& texts)
-{
-    QStringList cut;
-    for (const PaintedText& text : texts) {
-        const QFontMetricsF metrics(text.font);
-        bool whole = widget->rect().contains(text.rect);
-        for (const PaintedText& other : texts)
-            whole = whole && (&other == &text || !other.rect.intersects(text.rect));
-        if (text.elides) {
-            whole = whole && shownToolTip(widget->toolTip()).contains(text.text);
-        } else if (text.wraps) {
-            int lines = 0;
-            for (const QString& paragraph : text.text.split(QLatin1Char('\n'))) {
-                for (const QString& word : paragraph.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-                    whole = whole && metrics.horizontalAdvance(word) <= text.rect.width();
-                QTextLayout layout(paragraph, text.font);
-                QTextOption option;
-                option.setWrapMode(QTextOption::WordWrap);
-                layout.setTextOption(option);
-                layout.beginLayout();
-                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines)
-                    line.setLineWidth(text.rect.width());
-                layout.endLayout();
-            }
-            whole = whole && lines * metrics.height() <= text.rect.height();
-        } else {
-            for (const QString& line : text.text.split(QLatin1Char('\n')))
-                whole = whole && metrics.horizontalAdvance(line) <= text.rect.width();
-        }
-        if (!whole)
-            cut << widget->objectName() + QStringLiteral(": ") + text.text;
-    }
-    return cut;
 }
 
 // The narrow widths of the tab, and whether the empty card's two buttons fit side by side there.
@@ -633,12 +597,21 @@ private slots:
         QCOMPARE(rows.size(), 5);
         for (PersonRow* row : rows) {
             QVERIFY(row->isVisible());
-            const QList<PaintedText> texts = row->paintedTexts();
-            QVERIFY2(cutTexts(row, texts).isEmpty(), qPrintable(cutTexts(row, texts).join(", ")));
-            // Nothing of the name and line is dropped on the way to their lines.
-            QCOMPARE(texts.at(0).text, row->person().name);
-            QCOMPARE(QString(texts.at(1).text).replace(QLatin1Char('\n'), QString::fromUtf8(" \u00B7 ")),
-                     row->secondLine());
+            QVERIFY2(paintedTextCut(row).isEmpty(), qPrintable(paintedTextCut(row)));
+            const QList<Screens::DrawnText> texts = paintedTextsIn(row);
+            for (const Screens::DrawnText& text : texts) {
+                for (const Screens::DrawnText& other : texts)
+                    QVERIFY2(&text == &other || !text.extent.adjusted(0.5, 0.5, -0.5, -0.5).intersects(other.extent),
+                             qPrintable(text.text + QStringLiteral(" over ") + other.text));
+            }
+            // Nothing of the name and line is dropped on the way to their lines: what is painted elided is whole in
+            // the row's tooltip.
+            const QString painted = paintedWordsIn(row);
+            const bool elided = painted.contains(QChar(0x2026));
+            for (const QString& part :
+                 QStringList{row->person().name} + row->secondLine().split(QString::fromUtf8(" \u00B7 ")))
+                QVERIFY2(painted.contains(part) || (elided && shownToolTip(row->toolTip()).contains(part)),
+                         qPrintable(part + QStringLiteral(": ") + painted));
         }
     }
 
@@ -657,14 +630,14 @@ private slots:
         QVERIFY(empty && empty->isVisible());
         QList<QRect> taken;
         for (KitText* text : empty->findChildren<KitText*>()) {
-            QVERIFY2(text->height() >= text->heightForWidth(text->width()), qPrintable(text->text()));
+            QVERIFY2(paintedTextCut(text).isEmpty(), qPrintable(paintedTextCut(text)));
             taken << QRect(text->mapTo(empty, QPoint()), text->size());
         }
         const QList<PmButton*> buttons{empty->findChild<PmButton*>("readReport"),
                                        empty->findChild<PmButton*>("addSomeone")};
         for (PmButton* button : buttons) {
             QVERIFY(button && button->isVisible());
-            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->title()));
+            QVERIFY2(paintedTextCut(button).isEmpty(), qPrintable(paintedTextCut(button)));
             taken << QRect(button->mapTo(empty, QPoint()), button->size());
         }
         for (const QRect& one : taken) {

@@ -3,6 +3,7 @@
 #include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "book/DisplayHelpers.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryLabels.h"
@@ -207,7 +208,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->listView()->isVisible());
         QVERIFY(postedEventsHandled());
         QListView* view = page->listView();
-        auto* rows = dynamic_cast<PaintedRows*>(view->itemDelegate());
+        QVERIFY2(paintedTextCut(view).isEmpty(), qPrintable(paintedTextCut(view)));
         int shown = 0;
         bool wrapped = false;
         for (int row = 0; row < page->entries().rowCount(); ++row) {
@@ -221,18 +222,12 @@ private Q_SLOTS:
             ++shown;
             const QString day = book::dayLabel(index.data(HistoryEntriesModel::DayRole).toString(), r.s->clock());
             const QString name = index.data(HistoryEntriesModel::TitleRole).toString();
-            bool titleWhole = false, dayShown = false;
-            for (const PaintedText& text : rows->paintedTexts(index, item)) {
-                QVERIFY2(item.contains(text.rect), qPrintable(text.text));
-                const QRectF needs = QFontMetricsF(text.font).boundingRect(QRectF(0, 0, text.rect.width(), 1e6),
-                                                                           Qt::TextWordWrap, text.text);
-                const bool whole = needs.height() <= text.rect.height() + 1 && needs.width() <= text.rect.width() + 1;
-                titleWhole = titleWhole || (text.text == name && whole);
-                wrapped = wrapped || (text.text == title && text.wraps);
-                dayShown = dayShown || (text.text.contains(day) && whole);
-            }
-            QVERIFY2(titleWhole, qPrintable(name));
-            QVERIFY2(dayShown, qPrintable(name + QStringLiteral(": ") + day));
+            // The title is painted first, on one line or broken over more.
+            const QList<Screens::DrawnText> texts = paintedTextsIn(view, item);
+            const QString painted = paintedWordsIn(view, item);
+            QVERIFY2(!texts.isEmpty() && painted.contains(name), qPrintable(name + QStringLiteral(": ") + painted));
+            wrapped = wrapped || (name == title && texts.first().text.trimmed() != title);
+            QVERIFY2(painted.contains(day), qPrintable(name + QStringLiteral(": ") + painted));
             const QRect more = HistoryRowDelegate::moreRect(item).toRect();
             QVERIFY(r.besideTheDock(view->viewport(), QRect(more.left(), 0, more.width(), 1)));
         }
@@ -527,10 +522,12 @@ private Q_SLOTS:
         QWidget* viewport = page.listView()->viewport();
         const QModelIndex index = page.entries().index(row);
         const QRect item = page.listView()->visualRect(index);
-        const QList<PaintedText> texts
-            = dynamic_cast<PaintedRows*>(page.listView()->itemDelegate())->paintedTexts(index, item);
-        QVERIFY(!texts.isEmpty() && texts.first().text == title && texts.first().elides);
-        QVERIFY(QFontMetrics(texts.first().font).horizontalAdvance(title) > texts.first().rect.width());
+        // The title's lines, painted first in its font, end in an ellipsis.
+        QList<Screens::DrawnText> texts = paintedTextsIn(page.listView(), item);
+        QVERIFY(!texts.isEmpty());
+        while (texts.last().font != texts.first().font)
+            texts.removeLast();
+        QVERIFY2(texts.last().text.endsWith(QChar(0x2026)), qPrintable(texts.last().text));
         const auto tipAt = [viewport](const QPoint& at) {
             QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::NoButton,
                              Qt::NoButton, Qt::NoModifier);
@@ -539,7 +536,7 @@ private Q_SLOTS:
             QCoreApplication::sendEvent(viewport, &help);
             return QToolTip::isVisible() ? shownToolTip(QToolTip::text()) : QString();
         };
-        const QRectF titleRoom = texts.first().rect;
+        const QRectF titleRoom = texts.first().extent;
         QVERIFY2(tipAt(titleRoom.center().toPoint()).startsWith(title), qPrintable(QToolTip::text()));
         QCOMPARE(tipAt(HistoryRowDelegate::moreRect(item).center().toPoint()), QStringLiteral("More for ") + title);
         QToolTip::hideText();
@@ -558,19 +555,23 @@ private Q_SLOTS:
         DeskHistory& page = rig.open();
         QTRY_COMPARE(page.state(), DeskHistory::State::list);
         const QString id = first.value(QStringLiteral("id")).toString();
-        auto* delegate = dynamic_cast<HistoryRowDelegate*>(page.listView()->itemDelegate());
         QListView* view = page.listView();
-        // The lines the row shows now, checked against the height the view gave it.
+        // The title's lines the row paints now (first, in the title's font), checked against the height the view
+        // gave it.
         const auto shownLines = [&] {
             QCoreApplication::sendPostedEvents();
             view->doItemsLayout();
-            const QModelIndex index = page.entries().index(page.entryOf(id));
-            const QRect item = view->visualRect(index);
-            const QStringList lines = delegate->titleLines(index, item.width());
-            const QList<PaintedText> texts = delegate->paintedTexts(index, item);
-            return texts.isEmpty() || texts.first().elides || !item.contains(texts.first().rect)
-                ? QStringList{QStringLiteral("(cut)")}
-                : lines;
+            const QRect item = view->visualRect(page.entries().index(page.entryOf(id)));
+            const QList<Screens::DrawnText> texts = paintedTextsIn(view, item);
+            QStringList lines;
+            for (const Screens::DrawnText& text : texts) {
+                if (text.font != texts.first().font)
+                    break;
+                if (text.text.endsWith(QChar(0x2026)) || !QRectF(item).adjusted(-1, -1, 1, 1).contains(text.extent))
+                    return QStringList{QStringLiteral("(cut)")};
+                lines.append(text.text.trimmed());
+            }
+            return lines.isEmpty() ? QStringList{QStringLiteral("(cut)")} : lines;
         };
         QCOMPARE(shownLines(), QStringList{QStringLiteral("Board meeting")});
         const QString longer = QStringLiteral("Board meeting \u2014 Acacia Holdings Plc");
@@ -635,10 +636,10 @@ private Q_SLOTS:
             if (itemAt(page, row) != Item::row)
                 continue;
             const QModelIndex index = page.entries().index(row);
-            const QList<PaintedText> texts = dynamic_cast<PaintedRows*>(page.listView()->itemDelegate())
-                                                 ->paintedTexts(index, page.listView()->visualRect(index));
+            // Painted in order: the title, the type, the day.
+            const QList<Screens::DrawnText> texts = paintedTextsIn(page.listView(), page.listView()->visualRect(index));
             QVERIFY(texts.size() >= 3);
-            listed.append({texts.at(0).text, texts.at(2).text});
+            listed.append({texts.at(0).text.trimmed(), texts.at(2).text.trimmed()});
         }
         const QStringList order{"Saved and held yesterday", "Saved five days ago, held two days ago",
                                 "Saved and held six days ago", "Saved today, held ten days ago"};

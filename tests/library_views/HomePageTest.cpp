@@ -227,10 +227,8 @@ private Q_SLOTS:
         // The upload card's title shows all its words, over two lines if need be.
         auto* upload = page.uploadCard()->findChild<KitText*>(QStringLiteral("UploadTitle"));
         QVERIFY(upload);
-        const int lines = upload->lineCountForWidth(upload->width());
-        QVERIFY(QFontMetricsF(Fonts::figtree(20, QFont::DemiBold)).horizontalAdvance(upload->text())
-                <= lines * upload->width());
-        QVERIFY(upload->height() >= upload->heightForWidth(upload->width()));
+        QCOMPARE(paintedWordsIn(upload), upload->text());
+        QVERIFY2(paintedTextCut(upload).isEmpty(), qPrintable(paintedTextCut(upload)));
     }
 
     // A Recent row cuts a meeting name short only when it needs more than two lines, and then its tooltip holds the
@@ -266,14 +264,9 @@ private Q_SLOTS:
         int cuts = 0;
         for (DeskRecentRow* row : page.recentRows()) {
             const QString name = row->cells().value(0);
-            // What the row paints of the name: cut when the name needs more than its room.
-            const PaintedText shown = row->paintedTexts().first();
-            QCOMPARE(shown.text, name);
-            const QFontMetricsF metrics(shown.font);
-            const bool cutShort = shown.wraps
-                ? metrics.boundingRect(QRectF(0, 0, shown.rect.width(), 1e6), Qt::TextWordWrap, name).height()
-                    > shown.rect.height() + 1
-                : metrics.horizontalAdvance(name) > shown.rect.width();
+            // What the row paints of the name: cut when its lines do not hold it whole.
+            const bool cutShort = !paintedWordsIn(row).contains(name);
+            QVERIFY2(paintedTextCut(row).isEmpty(), qPrintable(paintedTextCut(row)));
             cuts += cutShort;
             QCOMPARE(shownToolTip(row->toolTip()).contains(name), cutShort);
         }
@@ -316,21 +309,15 @@ private Q_SLOTS:
         for (DeskRecentRow* row : page.recentRows()) {
             const QString name = row->cells().value(0);
             const QString date = row->cells().value(1);
-            bool nameWhole = false, dateShown = false;
-            for (const PaintedText& text : row->paintedTexts()) {
-                QVERIFY2(row->rect().contains(text.rect), qPrintable(text.text));
-                const QRectF needs = QFontMetricsF(text.font).boundingRect(QRectF(0, 0, text.rect.width(), 1e6),
-                                                                           Qt::TextWordWrap, text.text);
-                const bool whole = needs.height() <= text.rect.height() + 1 && needs.width() <= text.rect.width() + 1;
-                nameWhole = nameWhole || (text.text == name && whole);
-                dateShown = dateShown || (text.text.contains(date) && whole);
-            }
-            QVERIFY2(nameWhole, qPrintable(name));
-            QVERIFY2(dateShown, qPrintable(name + QStringLiteral(": ") + date));
+            const QString painted = paintedWordsIn(row);
+            QVERIFY2(paintedTextCut(row).isEmpty(), qPrintable(paintedTextCut(row)));
+            QVERIFY2(painted.contains(name), qPrintable(name + QStringLiteral(": ") + painted));
+            QVERIFY2(painted.contains(date), qPrintable(name + QStringLiteral(": ") + painted));
         }
-        const PaintedText longName = page.recentRows().first()->paintedTexts().first();
-        QCOMPARE(longName.text, title);
-        QCOMPARE(longName.wraps, wraps);
+        // The name is painted first: on one line, or broken over its two.
+        const QList<Screens::DrawnText> longName = paintedTextsIn(page.recentRows().first());
+        QVERIFY(!longName.isEmpty());
+        QCOMPARE(longName.first().text.trimmed() != title, wraps);
     }
 
     // From the narrowest page (980 wide with the Ask dock) up, no word of the upload card is cut: its button goes
@@ -352,9 +339,7 @@ private Q_SLOTS:
         QCOMPARE(page.width(), width);
         QWidget* card = page.uploadCard();
         for (auto* text : card->findChildren<KitText*>())
-            QVERIFY2(text->hasHeightForWidth()
-                         ? text->width() >= 90 && text->height() >= text->heightForWidth(text->width())
-                         : text->width() >= text->sizeHint().width(),
+            QVERIFY2((!text->hasHeightForWidth() || text->width() >= 90) && paintedTextCut(text).isEmpty(),
                      qPrintable(QStringLiteral("%1: %2 px").arg(text->text()).arg(text->width())));
         QVERIFY(card->mapTo(&page, QPoint(card->width(), 0)).x() <= width);
     }

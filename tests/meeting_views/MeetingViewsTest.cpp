@@ -33,6 +33,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QToolTip>
 
@@ -1282,6 +1283,37 @@ private Q_SLOTS:
             QVERIFY(formatOf(bold).fontWeight() >= QFont::DemiBold);
         if (!italic.isEmpty())
             QVERIFY(formatOf(italic).fontItalic());
+    }
+
+    // Lines of one paragraph style are spaced alike whatever glyphs they hold: a paragraph with a naira sign, which
+    // the paper face draws from a fallback font, took that font's taller lines.
+    void paperLinesOfAStyleShareTheirPitch()
+    {
+        const QString plain = QStringLiteral("The board noted that the facility agreed with the bank last year was "
+                                             "drawn in full, and that the repayments fall due in four equal parts.");
+        const QString naira = QStringLiteral("The chief financial officer said the figure in the draft was "
+                                             "corrected to \u20A62.5 billion, and \u20A6 amounts elsewhere follow.");
+        QTextDocument document;
+        MinutesPaperView::build(document,
+                                QStringLiteral("Minutes\n\n") + plain + QStringLiteral("\n\n") + naira
+                                    + QStringLiteral("\n\n") + plain);
+        document.setTextWidth(260);
+        (void)document.size(); // lays the whole document out
+        QList<qreal> pitches; // between the lines of each paragraph, in its order
+        QStringList shown;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (block.text() != plain && block.text() != naira)
+                continue;
+            const QTextLayout* layout = block.layout();
+            QVERIFY2(layout->lineCount() >= 3, qPrintable(block.text()));
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                pitches.append(layout->lineAt(i).y() - layout->lineAt(i - 1).y());
+                shown.append(QString::number(pitches.last()));
+            }
+        }
+        QVERIFY(!pitches.isEmpty());
+        for (const qreal pitch : std::as_const(pitches))
+            QVERIFY2(std::abs(pitch - pitches.first()) < 0.5, qPrintable(shown.join(QStringLiteral(", "))));
     }
 
     // Service text never becomes markup, and only web links open.

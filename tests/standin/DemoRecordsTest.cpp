@@ -487,7 +487,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("nextDue");
         QTest::newRow("months overdue, a fact missing") << "co-012" << "exposed" << "" << "review" << "2027-08-22";
-        QTest::newRow("overdue with a penalty") << "co-005" << "exposed" << "Late filing penalty of about 25,000" << "clear"
+        QTest::newRow("overdue with a penalty") << "co-005"
+                                                << "exposed"
+                                                << "Late filing penalty of about \u20A625,000"
+                                                << "clear"
                                                 << "2027-09-01";
         QTest::newRow("due within the month") << "co-010" << "due" << "" << "clear" << "2027-10-08";
     }
@@ -530,6 +533,47 @@ private Q_SLOTS:
         QVERIFY(!standing.contains(QStringLiteral("exposure")));
         QCOMPARE(listed.value(QStringLiteral("next_deadline")).toObject().value(QStringLiteral("due_date")).toString(), nextDue);
         QCOMPARE(flagged(), 0);
+    }
+
+    // An overdue return's penalty is written in its country's money, as the program writes it: in the attention
+    // list's cost and in the standing's exposure.
+    void penaltiesCarryTheirCountrysCurrency_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("Nigeria") << "co-005"
+                                 << "\u20A625,000";
+        QTest::newRow("South Africa") << "co-029"
+                                      << "R145,000";
+        QTest::newRow("Kenya") << "co-035"
+                               << "KSh\u00A0175,000";
+    }
+    void penaltiesCarryTheirCountrysCurrency()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, amount);
+        setRecordsToday(*server, QDate(2026, 10, 1));
+        QStringList costs;
+        for (const QJsonValue& item :
+             call("GET", QStringLiteral("/pelmar/attention")).json().value(QStringLiteral("items")).toArray()) {
+            if (item.toObject().value(QStringLiteral("company_id")).toString() == id
+                && item.toObject().contains(QStringLiteral("cost")))
+                costs.append(item.toObject().value(QStringLiteral("cost")).toString());
+        }
+        QCOMPARE(costs, QStringList{amount + QStringLiteral(" penalty")});
+        QString exposure;
+        for (const QJsonValue& value :
+             call("GET", QStringLiteral("/pelmar/companies")).json().value(QStringLiteral("companies")).toArray()) {
+            if (value.toObject().value(QStringLiteral("id")).toString() == id)
+                exposure = value.toObject()
+                               .value(QStringLiteral("standing"))
+                               .toObject()
+                               .value(QStringLiteral("exposure"))
+                               .toObject()
+                               .value(QStringLiteral("text"))
+                               .toString();
+        }
+        QCOMPARE(exposure, QStringLiteral("Late filing penalty of about ") + amount);
     }
 
     // Preparing the annual return again works on the one still to file; filing it makes it the last return, takes

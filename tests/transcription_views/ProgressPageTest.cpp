@@ -2,10 +2,10 @@
 #include "FakeTranscriptionSession.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 
 #include "library/TitleFromFileName.h"
 #include "transcription/views/DeskTranscribing.h"
-#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QLabel>
@@ -126,16 +126,10 @@ private Q_SLOTS:
                 QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
             }
         }
-        // The painted steps: each text whole in its room inside the card.
-        auto* steps = dynamic_cast<PaintedTexts*>(rig.page->findChild<QWidget*>(QStringLiteral("TranscribingSteps")));
+        // The painted steps: each text whole inside the card, as its paint reads.
+        auto* steps = rig.page->findChild<QWidget*>(QStringLiteral("TranscribingSteps"));
         QVERIFY(steps);
-        const QWidget* card = rig.page->findChild<QWidget*>(QStringLiteral("TranscribingSteps"));
-        for (const PaintedText& text : steps->paintedTexts()) {
-            QVERIFY2(card->rect().contains(text.rect), qPrintable(text.text));
-            if (!text.wraps)
-                QVERIFY2(QFontMetricsF(text.font).horizontalAdvance(text.text) <= text.rect.width(),
-                         qPrintable(text.text));
-        }
+        QVERIFY2(paintedTextCut(steps).isEmpty(), qPrintable(paintedTextCut(steps)));
         QLabel* title = rig.page->findChild<QLabel*>(QStringLiteral("TranscribingTitle"));
         if (width >= 490)
             QCOMPARE(title->mapTo(content, QPoint(0, 0)).x(), 40);

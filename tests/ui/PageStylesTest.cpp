@@ -6,12 +6,14 @@
 #include "ui/KitSamples.h"
 #include "ui/KitText.h"
 #include "ui/Motion.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmField.h"
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -261,6 +263,8 @@ private Q_SLOTS:
                                     << QStringList{QStringLiteral("March 2025")};
         QTest::newRow("address") << QStringLiteral("14 Bishop Aboyade Cole Street, 2 Marina Road, Lagos")
                                  << QStringList{QStringLiteral("14 Bishop"), QStringLiteral("2 Marina")};
+        QTest::newRow("deadline line") << QStringLiteral("11 months overdue \u00B7 8 Feb 2026 \u00B7 CAMA 2020 s.417")
+                                       << QStringList{QStringLiteral("8 Feb 2026")};
     }
     void linesBreakOutsideDatesAndHouseNumbers()
     {
@@ -269,12 +273,22 @@ private Q_SLOTS:
         KitText kit(text);
         kit.setTextFont(Fonts::figtree(14));
         const QFontMetricsF metrics(kit.font());
+        // A rich label of two runs, its first word in a font of its own, as a deadline's line reads; read from its
+        // paint.
+        const qsizetype split = text.indexOf(u' ');
+        std::unique_ptr<QLabel> runs(plainRunsLabel({{text.left(split), Fonts::figtree(14, QFont::DemiBold), Qt::black},
+                                                     {text.mid(split), kit.font(), Qt::black}}));
         bool broke = false;
+        bool runsBroke = false;
         for (qreal width = 40; width < metrics.horizontalAdvance(text) + 10; width += 3) {
             const QStringList lines = kit.linesForWidth(width);
             const QStringList wrapped = wordWrappedLines(text, kit.font(), width);
+            runs->resize(int(width), runs->heightForWidth(int(width)));
+            const QStringList painted = paintedLinesIn(runs.get());
             broke = broke || lines.size() > 1;
-            for (const QStringList& shown : {lines, wrapped}) {
+            runsBroke = runsBroke || painted.size() > 1;
+            QCOMPARE(QString(painted.join(QString())).remove(u' '), QString(text).remove(u' '));
+            for (const QStringList& shown : {lines, wrapped, painted}) {
                 QCOMPARE(QString(shown.join(QString())).remove(u' '), QString(text).remove(u' '));
                 QVERIFY(!shown.join(QString()).contains(QChar::Nbsp));
                 for (const QString& words : whole) {
@@ -290,6 +304,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(broke);
+        QVERIFY(runsBroke);
     }
 
     void styleButtonSizesAndDisabled_data()

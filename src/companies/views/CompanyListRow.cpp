@@ -88,7 +88,8 @@ LaidAttention layAttention(const QList<Run>& runs, qreal width)
         formats.append(range);
         all += run.text;
     }
-    LaidAttention laid{std::make_unique<QTextLayout>(all, runs.first().font), 0};
+    // Broken where the kit breaks any text: never inside a date.
+    LaidAttention laid{std::make_unique<QTextLayout>(keptTogether(all), runs.first().font), 0};
     laid.layout->setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -299,22 +299,15 @@ QRectF DeskRecentRow::statusChip(qreal right, qreal midY) const
 
 QList<PaintedText> DeskRecentRow::paintedTexts() const
 {
+    // Only the name wraps: the paint tells the rest.
     if (DeskRecentGrid::stacked(QRectF(rect()))) {
         const DeskRecentGrid::Stack laid = DeskRecentGrid::stack(width(), m_cells, statusChip(0, 0).size());
-        const bool ready = status() == QLatin1String("Minutes ready");
         return {{laid.nameRect.toAlignedRect(), m_cells.value(0), Fonts::figtree(16, QFont::Medium),
-                 laid.name.size() > 1, laid.cut && toolTip().contains(m_cells.value(0))},
-                {laid.dateRect.toAlignedRect(), laid.date, Fonts::figtree(14)},
-                {laid.chip.toAlignedRect(), status(), ready ? readyFont() : getFont()}};
+                 laid.name.size() > 1, laid.cut && toolTip().contains(m_cells.value(0))}};
     }
-    QList<PaintedText> texts = DeskRecentGrid::reported(
-        DeskRecentGrid::cellTexts(QRectF(rect()), m_cells, false, DeskRecentGrid::kNameLines), toolTip());
-    const qreal right = DeskRecentGrid::columns(QRectF(rect())).status.right();
-    const bool ready = status() == QLatin1String("Minutes ready");
-    const QFont font = ready ? readyFont() : getFont();
-    texts.append({chipRect(font, status(), right, height() / 2.0, ready ? 10 : 14, ready ? 4 : 7).toAlignedRect(),
-                  status(), font, false, false});
-    return texts;
+    return DeskRecentGrid::reported(
+               DeskRecentGrid::cellTexts(QRectF(rect()), m_cells, false, DeskRecentGrid::kNameLines), toolTip())
+        .mid(0, 1);
 }
 
 QString DeskRecentRow::status() const

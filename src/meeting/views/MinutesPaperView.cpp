@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -88,7 +89,10 @@ QTextBlockFormat blockFormat(const BlockStyle& style, bool firstBlock, qreal ind
     format.setAlignment(style.align);
     format.setTopMargin((firstBlock ? 0 : pt(kBlockGap)) + pt(style.padding));
     format.setBottomMargin(pt(style.padding));
-    format.setLineHeight(pt(style.lineSpacing), QTextBlockFormat::LineDistanceHeight);
+    // Every line of a style is as tall as its own font's line and spacing: a line holding a glyph of a fallback
+    // font ("\u20A6") took that font's taller line.
+    const QFontMetricsF metrics(paperFont(style.size, style.weight));
+    format.setLineHeight(metrics.height() + pt(style.lineSpacing), QTextBlockFormat::FixedHeight);
     format.setLeftMargin(indent);
     return format;
 }
