@@ -113,7 +113,8 @@ private slots:
 
         // Up past the lines' top, the header comes back whole.
         QWidget* share = page->shareButton();
-        for (int turn = 0; turn < 80 && shownHeight(share) < share->height(); ++turn)
+        for (int turn = 0; turn < 80 && (shownHeight(title) < title->height() || shownHeight(share) < share->height());
+             ++turn)
             turnWheel(list->viewport(), 1);
         QCOMPARE(shownHeight(title), title->height());
         QCOMPARE(shownHeight(share), share->height());
