@@ -130,7 +130,8 @@ void FoldingHeader::keepClear(QWidget* focus)
     QScrollBar* bar = area->verticalScrollBar();
     const int at = focus->mapTo(area->viewport(), QPoint()).y();
     const int covered = geometry().bottom() + 1 - area->viewport()->mapTo(m_page, QPoint()).y();
-    if (at >= covered)
+    // One taller than the room in view is the area's to place.
+    if (at >= covered || at + focus->height() <= 0 || focus->height() > area->viewport()->height() - covered)
         return;
     const int staying = height() - heightOf(m_header, width());
     bar->setValue(std::min(bar->value(), at + bar->value() - staying));
