@@ -67,11 +67,12 @@ MeetingPage* openTranscript(ShellRig& r, QSize window, bool shared)
                                  {"timestamp", QStringLiteral("00:%1:00").arg(i, 2, 10, QLatin1Char('0'))},
                                  {"text", "We go through the accounts line by line and agree them."},
                                  {"part", ""}});
-    standin::setHistory(r.rig.server, QJsonArray{QJsonObject{{"id", "m-1"},
-                                                             {"title", "Board meeting \u2014 Acacia Holdings Plc"},
-                                                             {"fileName", ""},
-                                                             {"createdAt", "2026-11-18T10:00:00Z"},
-                                                             {"segments", lines}}});
+    standin::setHistory(r.rig.server,
+                        QJsonArray{QJsonObject{{"id", "m-1"},
+                                               {"title", "Board meeting \u2014 Acacia Holdings Plc"},
+                                               {"fileName", ""},
+                                               {"createdAt", "2026-11-18T10:00:00Z"},
+                                               {"segments", lines}}});
     if (shared) {
         QJsonArray people;
         for (const char* name : {"Ann", "Kofi Asante", "Grace Mensah", "Tunde Bello", "Ngozi Eze"})
@@ -159,8 +160,8 @@ private slots:
     }
 
     // However the transcript gets back to its top, the header is whole there: by the wheel, by the scroll bar set to
-    // its top or its slider dragged there, by PageUp and Ctrl+Home from the transcript, by a tab shown at its top, or by
-    // the keyboard going back into the header.
+    // its top or its slider dragged there, by PageUp and Ctrl+Home from the transcript, by a tab shown at its top, or
+    // by the keyboard going back into the header.
     void theHeaderIsWholeAtTheTop_data()
     {
         QTest::addColumn<QString>("way");

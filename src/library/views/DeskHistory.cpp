@@ -44,6 +44,23 @@
 #include <QVBoxLayout>
 
 namespace {
+// The first heading's item holds the room of the top that lies over it: the place it tells (to a reader of the screen,
+// to its paint) starts under that room.
+class HistoryListView : public QListView {
+public:
+    HistoryListView(const HistoryRowDelegate& delegate, QWidget* parent) : QListView(parent), m_delegate(delegate) {}
+    QRect visualRect(const QModelIndex& index) const override
+    {
+        QRect rect = QListView::visualRect(index);
+        if (rect.isValid())
+            rect.setTop(rect.top() + m_delegate.leadOf(index));
+        return rect;
+    }
+
+private:
+    const HistoryRowDelegate& m_delegate;
+};
+
 constexpr qreal kDeskHistorySide = 40;
 constexpr qreal kDeskHistoryMaxColumn = 960;
 constexpr qreal kHeaderTop = 32;
@@ -483,7 +500,7 @@ QWidget* DeskHistory::buildStatePage()
 
 QWidget* DeskHistory::buildListView()
 {
-    m_view = new QListView(m_body);
+    m_view = new HistoryListView(*m_delegate, m_body);
     m_view->setObjectName(QStringLiteral("HistoryListView"));
     m_view->setAccessibleName(QStringLiteral("Meetings"));
     m_view->setFrameShape(QFrame::NoFrame);
