@@ -1,3 +1,4 @@
+#include "DemoMeeting.h"
 #include "ShellRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -58,8 +59,9 @@ QRect onScreen(const QWidget* widget)
     return {widget->mapTo(widget->window(), QPoint()), widget->size()};
 }
 
-// A meeting of forty lines opened on its transcript in `window` with the Ask dock open; none if it did not open.
-MeetingPage* openTranscript(ShellRig& r, QSize window, bool shared)
+// A meeting of forty lines, and with `actions` its dozen actions, opened on its transcript in `window` with the Ask
+// dock open; none if it did not open.
+MeetingPage* openTranscript(ShellRig& r, QSize window, bool shared, bool actions = false)
 {
     QJsonArray lines;
     for (int i = 0; i < 40; ++i)
@@ -67,12 +69,18 @@ MeetingPage* openTranscript(ShellRig& r, QSize window, bool shared)
                                  {"timestamp", QStringLiteral("00:%1:00").arg(i, 2, 10, QLatin1Char('0'))},
                                  {"text", "We go through the accounts line by line and agree them."},
                                  {"part", ""}});
-    standin::setHistory(r.rig.server,
-                        QJsonArray{QJsonObject{{"id", "m-1"},
-                                               {"title", "Board meeting \u2014 Acacia Holdings Plc"},
-                                               {"fileName", ""},
-                                               {"createdAt", "2026-11-18T10:00:00Z"},
-                                               {"segments", lines}}});
+    QJsonObject meeting{{"id", "m-1"},
+                        {"title", "Board meeting \u2014 Acacia Holdings Plc"},
+                        {"fileName", ""},
+                        {"createdAt", "2026-11-18T10:00:00Z"},
+                        {"segments", lines}};
+    if (actions) {
+        QJsonArray items = standin::demoMeetingActions(QStringLiteral("2026-11-18"));
+        for (const QJsonValue& item : standin::demoMeetingActions(QStringLiteral("2026-12-18")))
+            items.append(item);
+        meeting.insert(QStringLiteral("actionItems"), items);
+    }
+    standin::setHistory(r.rig.server, QJsonArray{meeting});
     if (shared) {
         QJsonArray people;
         for (const char* name : {"Ann", "Kofi Asante", "Grace Mensah", "Tunde Bello", "Ngozi Eze"})
@@ -219,6 +227,40 @@ private slots:
             QVERIFY(r.besideTheDock(part, part->rect()));
             QVERIFY2(at.bottom() < onScreen(tabs).top(), qPrintable(part->objectName()));
         }
+    }
+
+    // Going up a tab's controls by the keyboard with the header folded away, each control reached shows whole, clear
+    // of the tabs that stay over the top of the tab.
+    void goingUpATabByTheKeyboardShowsEachControl()
+    {
+        ShellRig r;
+        MeetingPage* page = openTranscript(r, QSize(980, 640), true, true);
+        QVERIFY(page);
+        QTest::mouseClick(page->tabButton(MeetingTab::actions), Qt::LeftButton);
+        ActionsTab* tab = page->actionsTab();
+        QTRY_VERIFY(tab->isVisible() && tab->checkBoxes().size() == 12);
+        QVERIFY(postedEventsHandled());
+        const QList<QWidget*> boxes = tab->checkBoxes();
+        boxes.last()->setFocus(Qt::TabFocusReason);
+        tab->verticalScrollBar()->setValue(tab->verticalScrollBar()->maximum());
+        QVERIFY(postedEventsHandled());
+        QVERIFY(page->findChild<FoldingHeader*>()->folded() > 0);
+        int reached = 0;
+        for (int press = 0; press < 80; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(postedEventsHandled());
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || !tab->isAncestorOf(focus))
+                break; // up out of the tab
+            QVERIFY2(shownHeight(focus) == focus->height(),
+                     qPrintable(QStringLiteral("%1 shows %2 of %3")
+                                    .arg(focus->accessibleName())
+                                    .arg(shownHeight(focus))
+                                    .arg(focus->height())));
+            ++reached;
+        }
+        QVERIFY2(reached >= 5, qPrintable(QString::number(reached)));
+        QVERIFY(tab->verticalScrollBar()->value() < tab->verticalScrollBar()->maximum());
     }
 
     // Scrolled part of the way, the header shows its lower part, each part of it moved up as far as the lines, as a
