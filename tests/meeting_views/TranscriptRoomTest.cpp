@@ -229,6 +229,37 @@ private slots:
         }
     }
 
+    // A window made tall enough again shows the folded header whole above the lines, which stay where they were
+    // scrolled; a wheel turned over the header scrolls the lines under it.
+    void aTallerWindowOrTheWheelOverTheHeader()
+    {
+        ShellRig r;
+        MeetingPage* page = openTranscript(r, QSize(980, 640), true);
+        QVERIFY(page);
+        auto* fold = page->findChild<FoldingHeader*>();
+        QScrollBar* bar = page->transcriptTab()->scrollArea()->verticalScrollBar();
+        QWidget* title = page->titleText();
+
+        // The wheel over the header: the texts in it leave it to the header as a whole, where the desktop's turn comes
+        // up to (a turn sent by hand goes to one widget only).
+        turnWheel(fold, -1);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(fold->folded(), std::min(bar->value(), title->parentWidget()->height()));
+
+        bar->setValue(bar->maximum() / 2);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(shownHeight(title), 0);
+        const int scrolled = bar->value();
+        r.view->resize(1380, 1000);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(fold->folded(), 0);
+        QCOMPARE(shownHeight(title), title->height());
+        QCOMPARE(shownHeight(page->saveButton()), page->saveButton()->height());
+        QVERIFY(bar->value() >= scrolled - 1);
+        QVERIFY(onScreen(title).bottom() < onScreen(page->tabButton(MeetingTab::summary)).top());
+    }
+
     // Going up a tab's controls by the keyboard with the header folded away, each control reached shows whole, clear
     // of the tabs that stay over the top of the tab.
     void goingUpATabByTheKeyboardShowsEachControl()
