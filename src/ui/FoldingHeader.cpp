@@ -36,20 +36,35 @@ FoldingHeader::FoldingHeader(QWidget* header, QWidget* under, QWidget* page, Fol
         column->addWidget(under);
     page->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        QAbstractScrollArea* area = shownArea();
+        const Followed* area = shown();
         if (!now || !area)
             return;
-        if (m_folded > 0 && m_header->isAncestorOf(now)) {
+        if (m_folded > 0 && m_header && m_header->isAncestorOf(now)) {
             // A header control reached by the keyboard is shown, not left scrolled away; one pressed stays under the
             // mouse.
             if (QGuiApplication::mouseButtons() == Qt::NoButton)
-                area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
-        } else if (area->viewport()->isAncestorOf(now)) {
+                area->bar->setValue(area->bar->minimum());
+        } else if (area->viewport->isAncestorOf(now)) {
             // The area scrolls to the control after the focus has moved.
             QMetaObject::invokeMethod(
                 this, [this, focus = QPointer<QWidget>(now)] { keepClear(focus); }, Qt::QueuedConnection);
         }
     });
+}
+
+FoldingHeader::~FoldingHeader()
+{
+    // Its parts go after it, and the focus with them: what they do then is not its to follow.
+    disconnect(qApp, nullptr, this, nullptr);
+    m_page->removeEventFilter(this);
+    for (const Followed& followed : std::as_const(m_followed)) {
+        if (followed.area)
+            followed.area->removeEventFilter(this);
+        if (followed.viewport)
+            followed.viewport->removeEventFilter(this);
+        if (followed.bar)
+            disconnect(followed.bar, nullptr, this, nullptr);
+    }
 }
 
 void FoldingHeader::follow(QScrollArea* area)
@@ -66,7 +81,7 @@ void FoldingHeader::follow(QScrollArea* area)
 void FoldingHeader::follow(QAbstractScrollArea* area, std::function<void(int lead)> lead)
 {
     lead(m_lead);
-    m_followed.append({area, std::move(lead)});
+    m_followed.append({area, area->viewport(), area->verticalScrollBar(), std::move(lead)});
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &FoldingHeader::place);
     area->installEventFilter(this);
     area->viewport()->installEventFilter(this);
@@ -79,11 +94,11 @@ void FoldingHeader::follow(QAbstractScrollArea* area, std::function<void(int lea
     place();
 }
 
-QAbstractScrollArea* FoldingHeader::shownArea() const
+const FoldingHeader::Followed* FoldingHeader::shown() const
 {
     for (const Followed& followed : m_followed) {
-        if (followed.area && followed.area->isVisibleTo(m_page))
-            return followed.area;
+        if (followed.whole() && followed.area->isVisibleTo(m_page))
+            return &followed;
     }
     return nullptr;
 }
@@ -93,11 +108,11 @@ void FoldingHeader::place()
     if (m_placing)
         return;
     m_placing = true;
-    QAbstractScrollArea* area = shownArea();
+    const Followed* area = shown();
     // Over content it leaves the content's scroll bar uncovered.
     int width = m_page->width();
     if (area)
-        width = std::min(width, area->viewport()->mapTo(m_page, QPoint(area->viewport()->width(), 0)).x());
+        width = std::min(width, area->viewport->mapTo(m_page, QPoint(area->viewport->width(), 0)).x());
     QLayout* column = layout();
     const int whole = column->hasHeightForWidth() ? column->heightForWidth(width) : column->sizeHint().height();
     const int header = heightOf(m_header, width);
@@ -106,7 +121,7 @@ void FoldingHeader::place()
     if (const int lead = folds ? whole : 0; lead != m_lead) {
         m_lead = lead;
         for (const Followed& followed : std::as_const(m_followed)) {
-            if (followed.area)
+            if (followed.whole())
                 followed.lead(lead);
         }
     }
@@ -116,22 +131,22 @@ void FoldingHeader::place()
         margins.setTop(room);
         m_page->setContentsMargins(margins);
     }
-    m_folded = over ? std::clamp(area->verticalScrollBar()->value(), 0, header) : 0;
+    m_folded = over ? std::clamp(area->bar->value(), 0, header) : 0;
     setGeometry(0, -m_folded, width, whole);
     m_placing = false;
 }
 
 void FoldingHeader::keepClear(QWidget* focus)
 {
-    QAbstractScrollArea* area = shownArea();
-    if (!focus || !focus->hasFocus() || !area || !area->viewport()->isAncestorOf(focus))
+    const Followed* area = shown();
+    if (!focus || !focus->hasFocus() || !area || !area->viewport->isAncestorOf(focus))
         return;
     // A control the area scrolled to under the top (going up) is scrolled on until it clears what stays in view.
-    QScrollBar* bar = area->verticalScrollBar();
-    const int at = focus->mapTo(area->viewport(), QPoint()).y();
-    const int covered = geometry().bottom() + 1 - area->viewport()->mapTo(m_page, QPoint()).y();
+    QScrollBar* bar = area->bar;
+    const int at = focus->mapTo(area->viewport, QPoint()).y();
+    const int covered = geometry().bottom() + 1 - area->viewport->mapTo(m_page, QPoint()).y();
     // One taller than the room in view is the area's to place.
-    if (at >= covered || at + focus->height() <= 0 || focus->height() > area->viewport()->height() - covered)
+    if (at >= covered || at + focus->height() <= 0 || focus->height() > area->viewport->height() - covered)
         return;
     const int staying = height() - heightOf(m_header, width());
     bar->setValue(std::min(bar->value(), at + bar->value() - staying));
@@ -162,8 +177,8 @@ bool FoldingHeader::eventFilter(QObject* watched, QEvent* event)
 void FoldingHeader::wheelEvent(QWheelEvent* event)
 {
     // The wheel over the top scrolls the content it lies over.
-    if (QAbstractScrollArea* area = shownArea()) {
-        QCoreApplication::sendEvent(area->viewport(), event);
+    if (const Followed* area = shown()) {
+        QCoreApplication::sendEvent(area->viewport, event);
         return;
     }
     event->ignore();

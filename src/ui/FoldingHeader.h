@@ -1,10 +1,11 @@
 #pragma once
+#include <QAbstractScrollArea>
 #include <QList>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 #include <functional>
 
-class QAbstractScrollArea;
 class QScrollArea;
 
 // A page's top laid over the content that scrolls under it. The content keeps the top's height as room at its start
@@ -20,6 +21,7 @@ public:
     enum class Folds { always, whenShort };
     // `header` scrolls away, `under` (or none) stays; both lie over the top of `page`, whose areas followed fill it.
     FoldingHeader(QWidget* header, QWidget* under, QWidget* page, Folds folds);
+    ~FoldingHeader() override;
 
     // Content under the top; the one shown moves it. `lead` gives the content the room at its start (by default the
     // area's widget's top margin); it is told again only when the room changes.
@@ -38,14 +40,19 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Its parts are watched each: an area going away loses them before it is gone.
     struct Followed {
         QPointer<QAbstractScrollArea> area;
+        QPointer<QWidget> viewport;
+        QPointer<QScrollBar> bar;
         std::function<void(int)> lead;
+        bool whole() const { return area && viewport && bar; }
     };
-    QAbstractScrollArea* shownArea() const;
+    // The followed content shown in the page; none while another page part shows.
+    const Followed* shown() const;
     void keepClear(QWidget* focus);
 
-    QWidget* m_header;
+    QPointer<QWidget> m_header;
     QWidget* m_page;
     Folds m_folds;
     QList<Followed> m_followed;
