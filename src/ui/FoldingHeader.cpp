@@ -1,151 +1,185 @@
 #include "ui/FoldingHeader.h"
 
+#include "ui/Palette.h"
+#include "ui/PlainLabel.h"
+
 #include <QApplication>
-#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
-#include <utility>
 
 namespace {
-// The header at its whole height with `folded` of it above the top, where the holder clips it.
-class FoldLayout : public QLayout {
-public:
-    FoldLayout(QWidget* parent, const int& folded) : QLayout(parent), m_folded(folded)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FoldLayout() override { delete m_item; }
-
-    void addItem(QLayoutItem* item) override
-    {
-        delete m_item;
-        m_item = item;
-    }
-    int count() const override { return m_item ? 1 : 0; }
-    QLayoutItem* itemAt(int index) const override { return index == 0 ? m_item : nullptr; }
-    QLayoutItem* takeAt(int index) override { return index == 0 ? std::exchange(m_item, nullptr) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return std::max(0, whole(width) - m_folded); }
-    QSize sizeHint() const override
-    {
-        const QSize hint = m_item ? m_item->sizeHint() : QSize(0, 0);
-        return {hint.width(), std::max(0, hint.height() - m_folded)};
-    }
-    QSize minimumSize() const override { return {m_item ? m_item->minimumSize().width() : 0, 0}; }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        if (m_item)
-            m_item->setGeometry(QRect(rect.x(), rect.y() - m_folded, rect.width(), whole(rect.width())));
-    }
-
-    int whole(int width) const
-    {
-        if (!m_item)
-            return 0;
-        return m_item->hasHeightForWidth() ? m_item->heightForWidth(width) : m_item->sizeHint().height();
-    }
-
-private:
-    const int& m_folded;
-    QLayoutItem* m_item = nullptr;
-};
+int heightOf(const QWidget* widget, int width)
+{
+    if (!widget || widget->isHidden())
+        return 0;
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+}
 } // namespace
 
-FoldingHeader::FoldingHeader(QWidget* header, QWidget* parent) : QWidget(parent)
+FoldingHeader::FoldingHeader(QWidget* header, QWidget* under, QWidget* page, Folds folds)
+    : QWidget(page)
+    , m_header(header)
+    , m_page(page)
+    , m_folds(folds)
 {
-    auto* fold = new FoldLayout(this, m_folded);
-    fold->addWidget(header);
-    // The page growing tall enough shows the header whole again.
-    parent->installEventFilter(this);
-    // A header control reached by the keyboard is shown, not left scrolled away; one pressed stays under the mouse.
+    // Opaque over the content it lies on.
+    fillBackground(this, Palette::white);
+    auto* column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    if (under)
+        column->addWidget(under);
+    page->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (m_folded > 0 && now && isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
-            setFolded(0);
+        const Followed* area = shown();
+        if (!now || !area)
+            return;
+        if (m_folded > 0 && m_header && m_header->isAncestorOf(now)) {
+            // A header control reached by the keyboard is shown, not left scrolled away; one pressed stays under the
+            // mouse.
+            if (QGuiApplication::mouseButtons() == Qt::NoButton)
+                area->bar->setValue(area->bar->minimum());
+        } else if (area->viewport->isAncestorOf(now)) {
+            // The area scrolls to the control after the focus has moved.
+            QMetaObject::invokeMethod(
+                this, [this, focus = QPointer<QWidget>(now)] { keepClear(focus); }, Qt::QueuedConnection);
+        }
     });
+}
+
+FoldingHeader::~FoldingHeader()
+{
+    // Its parts go after it, and the focus with them: what they do then is not its to follow.
+    disconnect(qApp, nullptr, this, nullptr);
+    m_page->removeEventFilter(this);
+    for (const Followed& followed : std::as_const(m_followed)) {
+        if (followed.area)
+            followed.area->removeEventFilter(this);
+        if (followed.viewport)
+            followed.viewport->removeEventFilter(this);
+        if (followed.bar)
+            disconnect(followed.bar, nullptr, this, nullptr);
+    }
 }
 
 void FoldingHeader::follow(QScrollArea* area)
 {
-    m_areas.append(area);
-    QScrollBar* bar = area->verticalScrollBar();
-    m_values.insert(bar, bar->value());
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { scrolled(bar, value); });
+    follow(area, [area](int lead) {
+        if (QWidget* body = area->widget()) {
+            QMargins margins = body->contentsMargins();
+            margins.setTop(lead);
+            body->setContentsMargins(margins);
+        }
+    });
+}
+
+void FoldingHeader::follow(QAbstractScrollArea* area, std::function<void(int lead)> lead)
+{
+    lead(m_lead);
+    m_followed.append({area, area->viewport(), area->verticalScrollBar(), std::move(lead)});
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &FoldingHeader::place);
+    area->installEventFilter(this);
     area->viewport()->installEventFilter(this);
+    // Drawn over the content: what holds the area in the page goes under the top, the rest keeps its place.
+    QWidget* holder = area;
+    while (holder && holder->parentWidget() != m_page)
+        holder = holder->parentWidget();
+    if (holder)
+        holder->stackUnder(this);
+    place();
 }
 
-int FoldingHeader::fullHeight() const
+const FoldingHeader::Followed* FoldingHeader::shown() const
 {
-    return static_cast<FoldLayout*>(layout())->whole(width());
+    for (const Followed& followed : m_followed) {
+        if (followed.whole() && followed.area->isVisibleTo(m_page))
+            return &followed;
+    }
+    return nullptr;
 }
 
-bool FoldingHeader::foldable() const
+void FoldingHeader::place()
 {
-    return parentWidget() && fullHeight() * 3 > parentWidget()->height();
-}
-
-void FoldingHeader::setFolded(int folded)
-{
-    folded = std::clamp(folded, 0, foldable() ? fullHeight() : 0);
-    if (folded == m_folded)
+    if (m_placing)
         return;
-    m_folded = folded;
-    // Laid out now, not at the next pass: the content under it is scrolled back by as much as it moved up.
-    updateGeometry();
-    if (QLayout* column = parentWidget()->layout())
-        column->activate();
-    layout()->setGeometry(rect());
+    m_placing = true;
+    const Followed* area = shown();
+    // Over content it leaves the content's scroll bar uncovered.
+    int width = m_page->width();
+    if (area)
+        width = std::min(width, area->viewport->mapTo(m_page, QPoint(area->viewport->width(), 0)).x());
+    QLayout* column = layout();
+    const int whole = column->hasHeightForWidth() ? column->heightForWidth(width) : column->sizeHint().height();
+    const int header = heightOf(m_header, width);
+    const bool folds = m_folds == Folds::always || header * 3 > m_page->height();
+    const bool over = folds && area;
+    if (const int lead = folds ? whole : 0; lead != m_lead) {
+        m_lead = lead;
+        for (const Followed& followed : std::as_const(m_followed)) {
+            if (followed.whole())
+                followed.lead(lead);
+        }
+    }
+    // Where it does not lie over the content, the page keeps its room above it.
+    QMargins margins = m_page->contentsMargins();
+    if (const int room = over ? 0 : whole; margins.top() != room) {
+        margins.setTop(room);
+        m_page->setContentsMargins(margins);
+    }
+    m_folded = over ? std::clamp(area->bar->value(), 0, header) : 0;
+    setGeometry(0, -m_folded, width, whole);
+    m_placing = false;
 }
 
-void FoldingHeader::scrolled(QScrollBar* bar, int value)
+void FoldingHeader::keepClear(QWidget* focus)
 {
-    const int last = std::exchange(m_values[bar], value);
-    if (m_taking || value <= last || !foldable())
+    const Followed* area = shown();
+    if (!focus || !focus->hasFocus() || !area || !area->viewport->isAncestorOf(focus))
         return;
-    // Down: the header goes first, and the content stays where it was under it.
-    const int take = std::min(value - last, fullHeight() - m_folded);
-    if (take <= 0)
+    // A control the area scrolled to under the top (going up) is scrolled on until it clears what stays in view.
+    QScrollBar* bar = area->bar;
+    const int at = focus->mapTo(area->viewport, QPoint()).y();
+    const int covered = geometry().bottom() + 1 - area->viewport->mapTo(m_page, QPoint()).y();
+    // One taller than the room in view is the area's to place.
+    if (at >= covered || at + focus->height() <= 0 || focus->height() > area->viewport->height() - covered)
         return;
-    setFolded(m_folded + take);
-    m_taking = true;
-    bar->setValue(value - take);
-    m_taking = false;
-    m_values[bar] = bar->value();
+    const int staying = height() - heightOf(m_header, width());
+    bar->setValue(std::min(bar->value(), at + bar->value() - staying));
+}
+
+bool FoldingHeader::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return done;
 }
 
 bool FoldingHeader::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && m_folded > 0 && !foldable()) {
-        m_folded = 0;
-        updateGeometry();
-    } else if (event->type() == QEvent::Wheel && m_folded > 0) {
-        // Up at the content's top: the header comes back.
-        auto* area = qobject_cast<QScrollArea*>(watched->parent());
-        if (area && m_areas.contains(area) && watched == area->viewport()) {
-            QScrollBar* bar = area->verticalScrollBar();
-            const auto* wheel = static_cast<QWheelEvent*>(event);
-            const int up = wheel->pixelDelta().isNull()
-                ? qRound(wheel->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * bar->singleStep())
-                : wheel->pixelDelta().y();
-            if (up > 0 && bar->value() == bar->minimum()) {
-                setFolded(m_folded - up);
-                return true;
-            }
-        }
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        place();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void FoldingHeader::wheelEvent(QWheelEvent* event)
 {
-    for (QScrollArea* area : std::as_const(m_areas)) {
-        if (area && area->isVisible()) {
-            QCoreApplication::sendEvent(area->viewport(), event);
-            return;
-        }
+    // The wheel over the top scrolls the content it lies over.
+    if (const Followed* area = shown()) {
+        QCoreApplication::sendEvent(area->viewport, event);
+        return;
     }
     event->ignore();
 }

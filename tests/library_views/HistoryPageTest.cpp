@@ -16,6 +16,7 @@
 #include "platform/Detached.h"
 #include "sharing/views/SharedMeetingsList.h"
 #include "team/DeskTeam.h"
+#include "ui/FoldingHeader.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
@@ -23,6 +24,7 @@
 #include "ui/RowMenu.h"
 #include "ui/Segmented.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
@@ -35,6 +37,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 using standin::Reply;
 using Item = HistoryEntriesModel::Item;
@@ -310,6 +313,66 @@ private Q_SLOTS:
         for (int i = 0; i < page->entries().rowCount(); ++i)
             whole += itemAt(*page, i) == Item::row && seen.contains(view->visualRect(page->entries().index(i)));
         QVERIFY2(whole >= 5, qPrintable(QString::number(whole)));
+    }
+
+    // The title and its controls lie over the list's first heading, which keeps their room: what the heading tells a
+    // reader of the screen of its place is its own line, under them, at the top of the list and scrolled part of the
+    // way; the top moves up as far as the list, whether by the wheel or the scroll bar.
+    void firstHeadingTellsItsPlaceUnderTheTop_data()
+    {
+        QTest::addColumn<bool>("wheel"); // a notch down, else the scroll bar set
+        QTest::addColumn<qreal>("part"); // of the top's height scrolled by the bar
+        QTest::newRow("at the top") << false << 0.0;
+        QTest::newRow("scroll bar, part of the way") << false << 0.4;
+        QTest::newRow("wheel, part of the way") << true << 0.0;
+    }
+    void firstHeadingTellsItsPlaceUnderTheTop()
+    {
+        QFETCH(bool, wheel);
+        QFETCH(qreal, part);
+        ShellRig r;
+        standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
+        r.s->model().setSection(Section::history);
+        r.show(QSize(980, 640));
+        DeskHistory* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
+        QTRY_VERIFY(page->listView()->isVisible());
+        QVERIFY(postedEventsHandled());
+        QListView* view = page->listView();
+        QCOMPARE(itemAt(*page, 0), Item::heading);
+        auto* top = page->findChild<FoldingHeader*>(QStringLiteral("HistoryTop"));
+        QVERIFY(top);
+        if (wheel) {
+            const QPoint at = view->viewport()->rect().center();
+            QWheelEvent turn(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view->viewport(), &turn);
+        } else {
+            view->verticalScrollBar()->setValue(qRound(part * top->height()));
+        }
+        QVERIFY(postedEventsHandled());
+        const int scrolled = view->verticalScrollBar()->value();
+        QVERIFY(scrolled < top->height());
+        QVERIFY(wheel == (scrolled > 0) || part > 0);
+        QCOMPARE(top->folded(), scrolled);
+        QCOMPARE(top->mapTo(page, QPoint()).y(), -scrolled);
+
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(list && list->childCount() > 0);
+        QAccessibleInterface* heading = list->child(0);
+        QCOMPARE(heading->text(QAccessible::Name),
+                 page->entries().index(0).data(HistoryEntriesModel::TitleRole).toString());
+        const QRect under(top->mapToGlobal(QPoint()), top->size());
+        QVERIFY2(!heading->rect().intersects(under),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 under a top ending at %5")
+                                .arg(heading->rect().x())
+                                .arg(heading->rect().y())
+                                .arg(heading->rect().width())
+                                .arg(heading->rect().height())
+                                .arg(under.bottom())));
+        // Its own line, not an empty room above it.
+        const qreal line = QFontMetricsF(Fonts::figtree(17, QFont::DemiBold)).height();
+        QVERIFY2(heading->rect().height() < 3 * line, qPrintable(QString::number(heading->rect().height())));
     }
 
     // The search's prompt reads whole at every size, beside the title or under it.

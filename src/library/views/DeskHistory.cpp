@@ -19,6 +19,7 @@
 #include "transcription/ProductionTranscriptionSession.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FoldingHeader.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
@@ -43,6 +44,23 @@
 #include <QVBoxLayout>
 
 namespace {
+// The first heading's item holds the room of the top that lies over it: the place it tells (to a reader of the screen,
+// to its paint) starts under that room.
+class HistoryListView : public QListView {
+public:
+    HistoryListView(const HistoryRowDelegate& delegate, QWidget* parent) : QListView(parent), m_delegate(delegate) {}
+    QRect visualRect(const QModelIndex& index) const override
+    {
+        QRect rect = QListView::visualRect(index);
+        if (rect.isValid())
+            rect.setTop(rect.top() + m_delegate.leadOf(index));
+        return rect;
+    }
+
+private:
+    const HistoryRowDelegate& m_delegate;
+};
+
 constexpr qreal kDeskHistorySide = 40;
 constexpr qreal kDeskHistoryMaxColumn = 960;
 constexpr qreal kHeaderTop = 32;
@@ -296,17 +314,16 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
 
     // The title, search, tabs, chips and error line lie over the top of the page. Over the list they scroll away with
     // its rows (its first heading leaves their room), so in a short window the rows have the page's whole height.
-    m_top = new QWidget(this);
-    m_top->setObjectName(QStringLiteral("HistoryTop"));
-    fillBackground(m_top, Palette::white);
-    auto* top = new QVBoxLayout(m_top);
+    auto* titles = new QWidget(this);
+    auto* top = new QVBoxLayout(titles);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     top->addWidget(columnOf(
-        buildHeader(), m_top,
+        buildHeader(), titles,
         QMargins(int(pt(kDeskHistorySide)), int(pt(kHeaderTop)), int(pt(kDeskHistorySide)), int(pt(kHeaderBottom)))));
     top->addWidget(buildErrorLine());
-    m_top->installEventFilter(this);
+    m_top = new FoldingHeader(titles, nullptr, this, FoldingHeader::Folds::always);
+    m_top->setObjectName(QStringLiteral("HistoryTop"));
     m_page = new QVBoxLayout(this);
     m_page->setContentsMargins(0, 0, 0, 0);
     m_page->setSpacing(0);
@@ -326,14 +343,10 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
         }
     });
     // The menu follows its row's button: a scroll closes it.
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        closeMenu();
-        placeTop();
-    });
-    // The keys that reach the title's controls bring them back into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && m_top->isAncestorOf(now) && m_body->currentWidget() == m_view)
-            m_view->verticalScrollBar()->setValue(0);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DeskHistory::closeMenu);
+    m_top->follow(m_view, [this](int lead) {
+        m_delegate->setLead(lead);
+        m_view->doItemsLayout();
     });
     connect(&services.team(), &DeskTeam::changed, this, [this] {
         refresh();
@@ -487,7 +500,7 @@ QWidget* DeskHistory::buildStatePage()
 
 QWidget* DeskHistory::buildListView()
 {
-    m_view = new QListView(m_body);
+    m_view = new HistoryListView(*m_delegate, m_body);
     m_view->setObjectName(QStringLiteral("HistoryListView"));
     m_view->setAccessibleName(QStringLiteral("Meetings"));
     m_view->setFrameShape(QFrame::NoFrame);
@@ -544,30 +557,9 @@ void DeskHistory::showEvent(QShowEvent* event)
     m_list->start();
 }
 
-void DeskHistory::placeTop()
-{
-    const bool overList = m_body->currentWidget() == m_view;
-    // Over the list it leaves the list's scroll bar uncovered.
-    const int width = overList ? m_view->viewport()->width() : this->width();
-    const int height = m_top->layout()->hasHeightForWidth() ? m_top->layout()->heightForWidth(width)
-                                                            : m_top->layout()->sizeHint().height();
-    const int offset = overList ? std::min(m_view->verticalScrollBar()->value(), height) : 0;
-    m_top->setGeometry(0, -offset, width, height);
-    m_top->raise();
-    m_notice->raise();
-    const int margin = overList ? 0 : height;
-    if (m_page->contentsMargins().top() != margin)
-        m_page->setContentsMargins(0, margin, 0, 0);
-    if (m_delegate->lead() != height - margin) {
-        m_delegate->setLead(height - margin);
-        m_view->doItemsLayout();
-    }
-}
-
 void DeskHistory::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeTop();
     closeMenu();
     m_notice->move((width() - m_notice->width()) / 2, height() - int(pt(kNoticeBottom)) - m_notice->height());
 }
@@ -667,7 +659,7 @@ void DeskHistory::refresh()
         m_errorLine->hide();
         m_shared->setQuery(sharedQuery());
         m_body->setCurrentIndex(2);
-        placeTop();
+        m_top->place();
         return;
     }
     m_errorLine->setText(list.error());
@@ -693,7 +685,7 @@ void DeskHistory::refresh()
     if (m_menu && !std::any_of(list.rows().begin(), list.rows().end(),
                                [this](const HistoryRow& row) { return row.id == m_menuRow; }))
         closeMenu();
-    placeTop();
+    m_top->place();
     // The footer's height follows "Show older meetings": lay the list out again only when that changes.
     if (list.hasMore() != m_footerHasMore) {
         m_footerHasMore = list.hasMore();
@@ -736,17 +728,8 @@ void DeskHistory::pressEntry(int row, bool more)
 
 bool DeskHistory::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_top) {
-        if (event->type() == QEvent::LayoutRequest)
-            placeTop();
-        // The wheel over the title scrolls the rows it lies over.
-        if (event->type() == QEvent::Wheel && m_body->currentWidget() == m_view) {
-            QApplication::sendEvent(m_view->viewport(), event);
-            return true;
-        }
-    } else if (watched == m_view->viewport()) {
+    if (watched == m_view->viewport()) {
         if (event->type() == QEvent::Resize) {
-            placeTop();
             // A list view keeps the row heights it measured at its old width; a row's height follows its width here
             // (a name takes two lines in a narrow page), so a new width lays the rows out again.
             auto* resize = static_cast<QResizeEvent*>(event);

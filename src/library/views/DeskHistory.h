@@ -10,6 +10,7 @@
 
 class LibraryServices;
 class DeskDialogs;
+class FoldingHeader;
 class HistoryEntriesModel;
 class HistoryList;
 class Segmented;
@@ -88,8 +89,6 @@ private:
     QWidget* buildListView();
     QWidget* buildSharedList(LibraryServices& services);
     void refresh();
-    // Places the title and its controls over the page's top, scrolled with the list while it shows.
-    void placeTop();
     void loadSharedCount();
     void refreshChips();
     void updateJob();
@@ -120,7 +119,7 @@ private:
     SharedMeetingsList* m_shared = nullptr;
     KitText* m_errorLine = nullptr;
     QStackedWidget* m_body = nullptr;
-    QWidget* m_top = nullptr;
+    FoldingHeader* m_top = nullptr; // the title and its controls, scrolled with the list while it shows
     QVBoxLayout* m_page = nullptr;
     QWidget* m_spinner = nullptr;
     KitText* m_stateText = nullptr;

@@ -141,12 +141,17 @@ QRectF HistoryRowDelegate::loadMoreRect(const QRect& itemRect) const
     return QRectF(col.center().x() - w / 2, col.top() + pt(kSectionGap), w, pt(kButtonHeight));
 }
 
+int HistoryRowDelegate::leadOf(const QModelIndex& index) const
+{
+    return index.row() == 0 && itemOf(index) == Item::heading ? m_lead : 0;
+}
+
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int width = option.rect.width() > 0 ? option.rect.width() : 800;
     switch (itemOf(index)) {
     case Item::heading: {
-        const qreal above = index.row() == 0 ? m_lead + pt(kTop) : pt(kSectionGap);
+        const qreal above = index.row() == 0 ? leadOf(index) + pt(kTop) : pt(kSectionGap);
         return QSize(width, int(std::ceil(above + m_headingMetrics.height() + pt(kHeadingGap))));
     }
     case Item::row:

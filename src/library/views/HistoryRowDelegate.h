@@ -53,6 +53,8 @@ public:
     // Room above the first heading, for what lies over the list's top and scrolls away with it.
     void setLead(int lead) { m_lead = lead; }
     int lead() const { return m_lead; }
+    // The lead in the item `index`: the first heading's, which holds it above its line.
+    int leadOf(const QModelIndex& index) const;
 
     // The row whose menu is open (its more button shows pressed); empty for none.
     void setMenuRow(const QString& id) { m_menuRow = id; }

@@ -28,6 +28,12 @@
 #include <QVBoxLayout>
 
 namespace {
+// Each tab scrolls in one area: the tab itself or the first in it.
+QScrollArea* scrollingArea(QWidget* tab)
+{
+    auto* area = qobject_cast<QScrollArea*>(tab);
+    return area ? area : tab->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+}
 QFont meetingTitleFont()
 {
     QFont font = Fonts::figtree(30, QFont::Bold);
@@ -147,20 +153,23 @@ QWidget* MeetingPage::buildLoaded()
     auto* column = new QVBoxLayout(m_loadedPane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // In a short window the header scrolls away with the tab shown, and the tab bar stays.
-    auto* fold = new FoldingHeader(buildHeader(), m_loadedPane);
-    column->addWidget(fold);
-    column->addWidget(buildTabBar());
-    column->addWidget(buildSharingRow());
-    column->addWidget(buildExportAlert());
-    column->addWidget(buildSavedAlert());
+    // The header, and under it the tab bar, the sharing line and the alerts, lie over the tab shown; in a short window
+    // the header scrolls away with it, and the rest stays.
+    auto* under = new QWidget(m_loadedPane);
+    auto* staying = new QVBoxLayout(under);
+    staying->setContentsMargins(0, 0, 0, 0);
+    staying->setSpacing(0);
+    QWidget* header = buildHeader();
+    staying->addWidget(buildTabBar());
+    staying->addWidget(buildSharingRow());
+    staying->addWidget(buildExportAlert());
+    staying->addWidget(buildSavedAlert());
+    auto* fold = new FoldingHeader(header, under, m_loadedPane, FoldingHeader::Folds::whenShort);
     column->addWidget(buildTabs(), 1);
     for (QWidget* tab : {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), static_cast<QWidget*>(m_minutesTab),
                          static_cast<QWidget*>(m_actionsTab)}) {
-        // Each tab scrolls in one area: the tab itself or the first in it.
-        auto* area = qobject_cast<QScrollArea*>(tab);
-        if (QScrollArea* scrolled = area ? area : tab->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
-            fold->follow(scrolled);
+        if (QScrollArea* area = scrollingArea(tab))
+            fold->follow(area);
     }
     return m_loadedPane;
 }
@@ -430,9 +439,12 @@ void MeetingPage::refresh()
         m_savedAlert->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
         for (QWidget* tab :
              {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), static_cast<QWidget*>(m_actionsTab)}) {
-            // A scrolling tab pads what it scrolls, so its scroll bar stays at the window's edge.
-            auto* area = qobject_cast<QScrollArea*>(tab);
-            (area && area->widget() ? area->widget() : tab)->setContentsMargins(inset, 0, inset, 0);
+            // A scrolling tab pads what it scrolls, so its scroll bar stays at the window's edge; the top margin is
+            // the room the header keeps over it.
+            QScrollArea* area = scrollingArea(tab);
+            QWidget* padded = area && area->widget() ? area->widget() : tab;
+            const QMargins margins = padded->contentsMargins();
+            padded->setContentsMargins(inset, margins.top(), inset, margins.bottom());
         }
         m_minutesTab->setSide(side);
     }
