@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QSet>
+#include <QStackedLayout>
 #include <QWidget>
 
 namespace {
@@ -19,9 +20,11 @@ bool compound(const QWidget* widget)
 
 QWidget* lastStopIn(QLayoutItem* item);
 
-// The last stop in the items of `layout` before `end`, from the back.
+// The last stop in the items of `layout` before `end`, from the back. The pages of a stack are not one after another.
 QWidget* lastStopAmong(const QLayout* layout, int end)
 {
+    if (qobject_cast<const QStackedLayout*>(layout))
+        return nullptr;
     for (int i = end - 1; i >= 0; --i) {
         if (QWidget* stop = lastStopIn(layout->itemAt(i)))
             return stop;
@@ -37,6 +40,8 @@ QWidget* lastStopIn(QLayoutItem* item)
         const QList<QWidget*> stops = tabStops(widget);
         return stops.isEmpty() ? nullptr : stops.constLast();
     }
+    if (const auto* stack = qobject_cast<const QStackedLayout*>(item->layout()))
+        return stack->currentIndex() < 0 ? nullptr : lastStopIn(stack->itemAt(stack->currentIndex()));
     if (const QLayout* layout = item->layout())
         return lastStopAmong(layout, layout->count());
     return nullptr;

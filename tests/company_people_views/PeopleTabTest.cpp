@@ -2,6 +2,7 @@
 #include "Seed.h"
 #include "ServicesRig.h"
 #include "ShownToolTip.h"
+#include "TabWalk.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "book/views/CompanyDocSheet.h"
@@ -14,6 +15,7 @@
 #include "companies/people/views/PersonSheets.h"
 #include "platform/AppEvents.h"
 #include "routes/Routes.h"
+#include "ui/BackLink.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
@@ -619,6 +621,51 @@ private slots:
         QCOMPARE(last->person().name, QStringLiteral("Member 49"));
         auto* viewport = page->findChild<QScrollArea*>()->viewport();
         QVERIFY(viewport->rect().contains(QRect(last->mapTo(viewport, QPoint()), last->size())));
+    }
+
+    // Tab goes through the people tab as it reads, from the back link: the tabs, the head's buttons, each card's Add
+    // and its people, the former ones, then the requests at the foot; also with rows made a step at a time and a
+    // person a reload puts first.
+    void tabReadsThePeopleTabInScreenOrder_data()
+    {
+        QTest::addColumn<int>("directors");
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("a few") << 2 << false;
+        QTest::newRow("rows made in steps") << 120 << false;
+        QTest::newRow("a director a reload puts first") << 2 << true;
+    }
+    void tabReadsThePeopleTabInScreenOrder()
+    {
+        QFETCH(int, directors);
+        QFETCH(bool, reload);
+        const auto record = [&](bool first) {
+            QJsonArray people;
+            if (first)
+                people.append(personJson("d-new", "Aaron First", "director"));
+            for (int i = 0; i < directors; ++i)
+                people.append(personJson(qPrintable(QStringLiteral("d%1").arg(i)),
+                                         qPrintable(QStringLiteral("Director %1").arg(i)), "director"));
+            people.append(personJson("m1", "Ann Bee", "member", {{"shares", 100}}));
+            people.append(personJson("s1", "Sam Sec", "secretary"));
+            people.append(personJson("f1", "Old Hand", "director", {}, "2021-05-06"));
+            return people;
+        };
+        PeopleRig r(record(false));
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        QTRY_COMPARE(tab->rows().size(), directors + 2);
+        if (reload) {
+            standin::setCompanyExtras(r.rig.server, "co-1", QJsonObject{{"people", record(true)}});
+            QCoro::waitFor(page->model().load());
+            QTRY_COMPARE(tab->rows().size(), directors + 3);
+        }
+        tab->setPastOpen(true);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(postedEventsHandled());
+        QWidget* content = page->findChild<QScrollArea*>()->widget();
+        const QList<QWidget*> walk = tabWalkIn(content, page->findChild<BackLink*>());
+        QVERIFY2(tabStepUp(content, walk).isEmpty(), qPrintable(tabStepUp(content, walk)));
+        QCOMPARE(missedByTab(tab, walk), QStringList());
     }
 
     // In a narrow tab every person reads whole: the name, the detail line and the share take the lines the width
