@@ -390,6 +390,25 @@ private slots:
         QTRY_VERIFY(inSight());
     }
 
+    // Edit clicked opens the details, which Esc closes: the focus is on Edit, though the click gave it none, not on
+    // the control that had it before (the Ask dock's, in the window).
+    void escOnTheDetailsOpenedByAClickFocusesEdit()
+    {
+        PageRig r;
+        auto page = r.open();
+        new DeskDialogLayer(page.get(), r.dialogs);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTRY_VERIFY(page->overview()->isVisible());
+        page->refreshButton()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), page->refreshButton());
+        auto* edit = page->overview()->editButton();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(shown<EditCompanyDetails>(r.dialogs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!r.dialogs.isOpen());
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
     void refusedDeleteStaysOnThePage()
     {
         PageRig r;
