@@ -4,6 +4,7 @@
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -212,8 +213,17 @@ void DeskDialogLayer::finishFade()
 void DeskDialogLayer::takeFocus()
 {
     QWidget* focused = QApplication::focusWidget();
-    if (focused && !isAncestorOf(focused) && focused != this)
-        m_focusBefore = focused;
+    // The control that opened the dialog, pressed by the key or by the mouse, which gives it no focus; else the one
+    // that had the focus. A dialog replacing another keeps the first one's.
+    QWidget* opener = PlainPress::pressing();
+    if (!opener || opener->window() != window() || opener == this || isAncestorOf(opener))
+        opener = focused && !isAncestorOf(focused) && focused != this ? focused : nullptr;
+    if (opener) {
+        m_focusBefore = opener;
+        m_placesBefore.clear();
+        for (QWidget* place = opener->parentWidget(); place && !place->isWindow(); place = place->parentWidget())
+            m_placesBefore.append(place);
+    }
     // A dialog that focuses a field of its own keeps it; otherwise the layer holds focus for Escape and Tab.
     if (!focused || !m_dialog || !m_dialog->isAncestorOf(focused))
         setFocus(Qt::OtherFocusReason);
@@ -223,11 +233,18 @@ void DeskDialogLayer::restoreFocus()
 {
     QWidget* focused = QApplication::focusWidget();
     const bool focusInLayer = !focused || focused == this || isAncestorOf(focused);
-    if (focusInLayer && m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    const auto takes = [](const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
+    // The control gone, the focus waits in the part of the page that held it, where Tab goes on from: never in
+    // another part of the window the user was not in.
+    QWidget* back = takes(m_focusBefore) ? m_focusBefore.data() : nullptr;
+    for (qsizetype i = 0; !back && i < m_placesBefore.size(); ++i)
+        back = takes(m_placesBefore.at(i)) ? m_placesBefore.at(i).data() : nullptr;
+    if (focusInLayer && back)
+        back->setFocus(Qt::OtherFocusReason);
     else if (focusInLayer && focused)
         focused->clearFocus();
     m_focusBefore = nullptr;
+    m_placesBefore.clear();
 }
 
 bool DeskDialogLayer::focusNextPrevChild(bool next)

@@ -159,10 +159,30 @@ void PlainPress::hideFocusRing()
     update();
 }
 
+namespace {
+QPointer<PlainPress>& pressed()
+{
+    static QPointer<PlainPress> press;
+    return press;
+}
+} // namespace
+
 void PlainPress::click()
 {
     if (isEnabled())
-        emit clicked();
+        asPress([this] { emit clicked(); });
+}
+
+PlainPress* PlainPress::pressing()
+{
+    return pressed();
+}
+
+void PlainPress::asPress(const std::function<void()>& what)
+{
+    const QPointer<PlainPress> outer = std::exchange(pressed(), this);
+    what();
+    pressed() = outer;
 }
 
 void PlainPress::paintContent(QPainter&) {}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAccessible>
 #include <QWidget>
+#include <functional>
 
 class QGraphicsOpacityEffect;
 #include <QList>
@@ -44,6 +45,11 @@ public:
 
     // Presses the control as a click would (no-op while disabled).
     void click();
+    // The press whose click is being handled, while it is (null otherwise): what a click opens knows what opened
+    // it, though a press by the mouse takes no focus. `asPress` runs `what` as this control's press, as a menu runs
+    // the entry chosen from it.
+    static PlainPress* pressing();
+    void asPress(const std::function<void()>& what);
 
 signals:
     void clicked();

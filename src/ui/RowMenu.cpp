@@ -286,7 +286,7 @@ void RowMenu::choose(int index)
     const std::function<void()> action = m_items.at(index).action;
     setOpen(false);
     if (action)
-        action();
+        asPress(action); // a sheet it opens gives the focus back to this button
 }
 
 void RowMenu::paintContent(QPainter& painter)

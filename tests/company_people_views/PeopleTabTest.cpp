@@ -2,6 +2,7 @@
 #include "Seed.h"
 #include "ServicesRig.h"
 #include "ShownToolTip.h"
+#include "TabWalk.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "WordsCut.h"
@@ -15,6 +16,7 @@
 #include "companies/people/views/PersonSheets.h"
 #include "platform/AppEvents.h"
 #include "routes/Routes.h"
+#include "ui/BackLink.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
@@ -163,6 +165,17 @@ QString badgeOf(DeskCompanyPeople* tab, const char* section)
 {
     auto* card = tab->findChild<BarCard*>(QString::fromLatin1(section));
     return card && card->badge() ? static_cast<CountBadge*>(card->badge())->text() : QString();
+}
+
+// The next row's menu Tab reaches, past the Add button of the card it enters.
+QWidget* nextRowMenu()
+{
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (qobject_cast<RowMenu*>(QApplication::focusWidget()))
+            break;
+    }
+    return QApplication::focusWidget();
 }
 
 } // namespace
@@ -520,10 +533,8 @@ private slots:
         QCOMPARE(tab->findChildren<PersonRow*>().size(), tab->rows().size() + tab->formerRows().size());
         // Tab goes down the rows as they are shown, a new one in its place.
         tab->rows().constFirst()->menu()->setFocus(Qt::TabFocusReason);
-        for (qsizetype i = 1; i < tab->rows().size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), tab->rows().at(i)->menu());
-        }
+        for (qsizetype i = 1; i < tab->rows().size(); ++i)
+            QCOMPARE(nextRowMenu(), tab->rows().at(i)->menu());
     }
 
     // A record of hundreds opens on its first screen and the rest of its rows follow, as do the directors a reload
@@ -568,14 +579,57 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
         const QList<PersonRow*> rows = tab->rows();
         rows.first()->menu()->setFocus(Qt::TabFocusReason);
-        for (qsizetype i = 1; i < rows.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), rows.at(i)->menu());
-        }
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            QCOMPARE(nextRowMenu(), rows.at(i)->menu());
         PersonRow* last = rows.last();
         QCOMPARE(last->person().name, QStringLiteral("Member 49"));
         auto* viewport = page->findChild<QScrollArea*>()->viewport();
         QVERIFY(viewport->rect().contains(QRect(last->mapTo(viewport, QPoint()), last->size())));
+    }
+
+    // Tab goes through the people tab as it reads, from the back link: the tabs, the head's buttons, each card's Add
+    // and its people, the former ones, then the requests at the foot; also with rows made a step at a time and a
+    // person a reload puts first.
+    void tabReadsThePeopleTabInScreenOrder_data()
+    {
+        QTest::addColumn<int>("directors");
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("a few") << 2 << false;
+        QTest::newRow("rows made in steps") << 120 << false;
+        QTest::newRow("a director a reload puts first") << 2 << true;
+    }
+    void tabReadsThePeopleTabInScreenOrder()
+    {
+        QFETCH(int, directors);
+        QFETCH(bool, reload);
+        const auto record = [&](bool first) {
+            QJsonArray people;
+            if (first)
+                people.append(personJson("d-new", "Aaron First", "director"));
+            for (int i = 0; i < directors; ++i)
+                people.append(personJson(qPrintable(QStringLiteral("d%1").arg(i)),
+                                         qPrintable(QStringLiteral("Director %1").arg(i)), "director"));
+            people.append(personJson("m1", "Ann Bee", "member", {{"shares", 100}}));
+            people.append(personJson("s1", "Sam Sec", "secretary"));
+            people.append(personJson("f1", "Old Hand", "director", {}, "2021-05-06"));
+            return people;
+        };
+        PeopleRig r(record(false));
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        QTRY_COMPARE(tab->rows().size(), directors + 2);
+        if (reload) {
+            standin::setCompanyExtras(r.rig.server, "co-1", QJsonObject{{"people", record(true)}});
+            QCoro::waitFor(page->model().load());
+            QTRY_COMPARE(tab->rows().size(), directors + 3);
+        }
+        tab->setPastOpen(true);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(postedEventsHandled());
+        QWidget* content = page->findChild<QScrollArea*>()->widget();
+        const QList<QWidget*> walk = tabWalkIn(content, page->findChild<BackLink*>());
+        QVERIFY2(tabStepUp(content, walk).isEmpty(), qPrintable(tabStepUp(content, walk)));
+        QCOMPARE(missedByTab(tab, walk), QStringList());
     }
 
     // In a narrow tab every person reads whole: the name, the detail line and the share take the lines the width

@@ -3,6 +3,7 @@
 #include "Seed.h"
 #include "ServicesRig.h"
 #include "ShownToolTip.h"
+#include "TabWalk.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "WordsCut.h"
@@ -23,6 +24,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "routes/Routes.h"
+#include "ui/BackLink.h"
 #include "ui/Card.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogLayer.h"
@@ -319,6 +321,92 @@ private slots:
         QVERIFY(deadline);
         QCOMPARE(page->overview()->deadlineButtons().at(0), deadline.data());
         QCOMPARE(QApplication::focusWidget(), deadline.data());
+    }
+
+    // Tab goes through the overview as it reads, from the back link down each column, whatever the cards made
+    // after the page (the reasons, the questions, the deadlines), and reaches every control on it.
+    void tabReadsTheOverviewInScreenOrder_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("two columns") << QSize(1280, 900);
+        QTest::newRow("one column") << QSize(560, 700);
+        QTest::newRow("narrow") << QSize(400, 700);
+    }
+    void tabReadsTheOverviewInScreenOrder()
+    {
+        QFETCH(QSize, size);
+        PageRig r;
+        auto page = r.open();
+        page->resize(size);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTRY_COMPARE(page->overview()->deadlineButtons().size(), 2);
+        QVERIFY(postedEventsHandled());
+        QWidget* content = page->findChild<QScrollArea*>()->widget();
+        const QList<QWidget*> walk = tabWalkIn(content, page->findChild<BackLink*>());
+        QVERIFY(walk.contains(page->overview()->editButton()));
+        QVERIFY2(tabStepUp(content, walk).isEmpty(), qPrintable(tabStepUp(content, walk)));
+        QCOMPARE(missedByTab(page->overview(), walk), QStringList());
+    }
+
+    // Edit reached and pressed by the keyboard takes the focus back after a Save by the keyboard that takes a question
+    // above it away, and is in sight in the page's scroll area.
+    void aKeyboardSaveLeavesEditFocusedInSight()
+    {
+        PageRig r;
+        auto page = r.open();
+        new DeskDialogLayer(page.get(), r.dialogs);
+        page->resize(560, 400);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTRY_VERIFY(page->overview()->isVisible());
+        QVERIFY(postedEventsHandled());
+        auto* edit = static_cast<PlainPress*>(page->overview()->editButton());
+        QWidget* content = page->findChild<QScrollArea*>()->widget();
+        const QList<QWidget*> walk = tabWalkIn(content, page->findChild<BackLink*>());
+        QVERIFY(walk.indexOf(edit) > 0);
+        walk.at(walk.indexOf(edit) - 1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QWidget* viewport = page->findChild<QScrollArea*>()->viewport();
+        const auto inSight
+            = [&] { return viewport->rect().contains(QRect(edit->mapTo(viewport, QPoint()), edit->size())); };
+        QVERIFY(inSight());
+        // Scrolled on, Edit at the top of the view: the question the save takes away lies above it.
+        page->findChild<QScrollArea*>()->verticalScrollBar()->setValue(edit->mapTo(content, QPoint()).y() - 4);
+        QVERIFY(inSight());
+        r.answerLater("last_return_year", 0);
+        QTest::keyClick(edit, Qt::Key_Space);
+        auto* editor = shown<EditCompanyDetails>(r.dialogs);
+        QVERIFY(editor);
+        auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
+        employees->lineEdit()->setFocus(Qt::TabFocusReason);
+        employees->lineEdit()->selectAll();
+        QTest::keyClicks(employees->lineEdit(), "30");
+        editor->primaryButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editor->primaryButton(), Qt::Key_Space);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QTRY_COMPARE(askedFields(*page), QStringList{"last_agm_date"});
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTRY_VERIFY(inSight());
+    }
+
+    // Edit clicked opens the details, which Esc closes: the focus is on Edit, though the click gave it none, not on
+    // the control that had it before (the Ask dock's, in the window).
+    void escOnTheDetailsOpenedByAClickFocusesEdit()
+    {
+        PageRig r;
+        auto page = r.open();
+        new DeskDialogLayer(page.get(), r.dialogs);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTRY_VERIFY(page->overview()->isVisible());
+        page->refreshButton()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), page->refreshButton());
+        auto* edit = page->overview()->editButton();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(shown<EditCompanyDetails>(r.dialogs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!r.dialogs.isOpen());
+        QCOMPARE(QApplication::focusWidget(), edit);
     }
 
     void refusedDeleteStaysOnThePage()

@@ -1,8 +1,9 @@
+#include "ui/DeskDialogs.h"
 #include "TestRegistry.h"
 #include "ui/DeskDialogLayer.h"
-#include "ui/DeskDialogs.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -156,6 +157,52 @@ private slots:
         QVERIFY(page.layer->hasFocus());
         QTest::keyClick(page.layer, Qt::Key_Escape);
         QVERIFY(!page.dialogs.isOpen());
+    }
+
+    // A dialog gives the focus back to the press that opened it, pressed by the key or by the mouse (which gives a
+    // press no focus), not to the field beside the page that had it; that press gone, to the part of the page that
+    // held it.
+    void theFocusGoesBackToTheOpener_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::addColumn<bool>("openerGoes");
+        QTest::newRow("pressed by the key") << false << false;
+        QTest::newRow("pressed by the mouse") << true << false;
+        QTest::newRow("pressed by the mouse, gone while open") << true << true;
+        QTest::newRow("pressed by the key, gone while open") << false << true;
+    }
+    void theFocusGoesBackToTheOpener()
+    {
+        QFETCH(bool, byMouse);
+        QFETCH(bool, openerGoes);
+        DialogPage page;
+        QTRY_COMPARE(QApplication::activeWindow(), &page.window);
+        auto* part = new QWidget(&page.window);
+        part->setObjectName(QStringLiteral("part"));
+        part->setGeometry(300, 20, 200, 60);
+        auto* row = new QWidget(part);
+        row->setGeometry(0, 0, 200, 60);
+        QPointer<PlainPress> opener = new PlainPress(row);
+        opener->setGeometry(10, 10, 100, 30);
+        QObject::connect(opener, &PlainPress::clicked, &page.dialogs,
+                         [&page] { page.dialogs.open(makeDialog(QStringLiteral("A"))); });
+        part->show();
+        page.layer->raise();
+        page.field->setFocus(); // the field stands for the Ask dock beside the page
+        QTRY_COMPARE(QApplication::focusWidget(), page.field);
+        if (byMouse) {
+            QTest::mouseClick(opener, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget() == opener, false);
+        } else {
+            opener->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(opener, Qt::Key_Space);
+        }
+        QVERIFY(page.dialogs.isOpen());
+        if (openerGoes)
+            delete row;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!page.dialogs.isOpen());
+        QCOMPARE(QApplication::focusWidget(), openerGoes ? part : static_cast<QWidget*>(opener.data()));
     }
 
     // A layer holding the focus (a dialog with nothing focusable) once heard of its own focus going as it was

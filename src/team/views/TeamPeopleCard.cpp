@@ -11,6 +11,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/RowMenu.h"
+#include "ui/TabOrder.h"
 #include "ui/TextDisc.h"
 
 #include <QAccessible>
@@ -402,12 +403,9 @@ void TeamPeopleCard::placeStops()
         dropLater(gone);
     // Tab and readers go through the stops in the table's order, after the menu button.
     if (keys != m_stopOrder) {
-        QWidget* before = m_menu;
-        for (PlainPress* stop : std::as_const(order)) {
-            QWidget::setTabOrder(before, stop);
+        placeTabStops(m_menu, QList<QWidget*>(order.cbegin(), order.cend()));
+        for (PlainPress* stop : std::as_const(order))
             stop->raise();
-            before = stop;
-        }
         m_stopOrder = keys;
     }
     m_menu->raise();

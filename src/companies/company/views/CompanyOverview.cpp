@@ -297,18 +297,6 @@ Card* companyCard()
     return card;
 }
 
-// Takes a part out of the overview at once (no longer found, laid out or shown) and deletes it once the event that
-// may have come from inside it is over.
-void retire(QLayout* layout, QWidget* part)
-{
-    if (!part)
-        return;
-    part->hide();
-    layout->removeWidget(part);
-    part->setParent(nullptr);
-    part->deleteLater();
-}
-
 // Draws afresh a part of a card that holds no control, in the place of the one before (the first when there was
 // none): returns its column.
 QVBoxLayout* renewPart(QVBoxLayout* body, QWidget*& part, int firstAt, qreal spacing = 0)
@@ -394,9 +382,13 @@ CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverv
     auto* left = new QVBoxLayout(leftHolder);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(int(pt(kCardGap)));
+    // Each card is filled as it is made, so the controls are made in the order they show, the order Tab takes.
     left->addWidget(standingCard());
+    fillStanding();
     left->addWidget(deadlinesCard());
+    fillDeadlines();
     left->addWidget(activityCard());
+    fillActivity();
     left->addStretch(1);
     frame->addWidget(leftHolder);
 
@@ -405,13 +397,16 @@ CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverv
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(int(pt(kCardGap)));
     right->addWidget(feeCard());
+    fillFee();
     right->addWidget(detailsCard());
+    fillDetails();
     right->addWidget(obligationsCard());
+    fillObligations();
     right->addStretch(1);
     frame->addWidget(rightHolder);
 
     detached(m_assigneeModel, m_assigneeModel->loadTeam(), "team load");
-    fill();
+    syncBusy();
     connect(&m_model, &CompanyOverviewModel::changed, this, &CompanyOverview::syncBusy);
 }
 
@@ -434,7 +429,7 @@ void CompanyOverview::fill()
 
 QList<StandingQuestion*> CompanyOverview::questions() const
 {
-    return m_questions;
+    return m_questionRows->rows();
 }
 
 QWidget* CompanyOverview::standingCard()
@@ -456,9 +451,10 @@ QWidget* CompanyOverview::standingCard()
     part->addSpacing(int(pt(16)));
     part->addWidget(kitRule());
     part->addSpacing(int(pt(14)));
-    m_questionList = new QVBoxLayout;
-    m_questionList->setSpacing(int(pt(14)));
-    part->addLayout(m_questionList);
+    auto* questions = new QVBoxLayout;
+    questions->setSpacing(int(pt(14)));
+    m_questionRows = std::make_unique<KeyedRows<StandingQuestion>>(questions);
+    part->addLayout(questions);
     part->addSpacing(int(pt(14)));
     card->body()->addWidget(m_questionsPart);
     return card;
@@ -551,40 +547,14 @@ void CompanyOverview::fillStanding()
 
 void CompanyOverview::syncQuestions()
 {
-    const PelmarStanding& standing = m_detail.company.standing;
     const int minYear = overview::minYear(m_detail.company.facts);
-    QList<StandingQuestion*> old = m_questions;
-    QList<StandingQuestion*> order;
-    for (const auto& missing : standing.missingFacts) {
-        StandingQuestion* question = nullptr;
-        for (qsizetype i = 0; i < old.size(); ++i) {
-            if (old.at(i)->field() == missing.field) {
-                question = old.takeAt(i);
-                break;
-            }
-        }
-        // The year menu starts at the incorporation year: a new one is drawn when that changed.
-        if (question && question->minYear() != minYear) {
-            retire(m_questionList, question);
-            question = nullptr;
-        }
-        if (question)
-            question->setQuestion(missing.question);
-        else
-            question = makeQuestion(missing.field, missing.question, minYear);
-        order.append(question);
-    }
-    // Those no longer asked: answered.
-    for (StandingQuestion* question : std::as_const(old))
-        retire(m_questionList, question);
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        if (m_questionList->indexOf(order.at(i)) != i) {
-            m_questionList->removeWidget(order.at(i));
-            m_questionList->insertWidget(int(i), order.at(i));
-        }
-    }
-    m_questions = order;
-    m_questionsPart->setVisible(!order.isEmpty());
+    const QList<PelmarMissingFact>& missing = m_detail.company.standing.missingFacts;
+    // The year menu starts at the incorporation year: a new one is drawn when that changed.
+    m_questionRows->show(
+        missing, [minYear](const PelmarMissingFact& fact) { return fact.field + u'\x1f' + QString::number(minYear); },
+        [this, minYear](const PelmarMissingFact& fact) { return makeQuestion(fact.field, fact.question, minYear); },
+        [](StandingQuestion& question, const PelmarMissingFact& fact) { question.setQuestion(fact.question); });
+    m_questionsPart->setVisible(!missing.isEmpty());
 }
 
 StandingQuestion* CompanyOverview::makeQuestion(const QString& field, const QString& text, int minYear)

@@ -75,8 +75,7 @@ private:
     std::unique_ptr<KeyedRows<QWidget>> m_reasons;
     QWidget* m_exposure = nullptr;
     QWidget* m_questionsPart = nullptr;
-    QVBoxLayout* m_questionList = nullptr;
-    QList<StandingQuestion*> m_questions;
+    std::unique_ptr<KeyedRows<StandingQuestion>> m_questionRows; // kept by field and the year their menu starts at
     // The cards' parts that hold no control, drawn afresh from each record.
     Card* m_deadlinesCard = nullptr;
     QWidget* m_deadlinesHead = nullptr;

@@ -129,6 +129,11 @@ DeskCompanyPeople::DeskCompanyPeople(CompanyTabContext context, const PelmarComp
     parts->setSpacing(int(pt(kDpTabSpacing)));
     m_parts = std::make_unique<KeyedRows<QWidget>>(parts);
     m_column->addWidget(m_body);
+    m_steps.setSingleShot(true);
+    m_steps.setInterval(0);
+    connect(&m_steps, &QTimer::timeout, this, [this] { showRows(kDpRowsPerStep, false); });
+    // The people first, as they show above the requests: a tab made on its own keeps the Tab order it is made in.
+    showPeople();
     // Kept across reloads: its list, note and copied link belong to the tab, not to the record.
     m_requests = new InfoRequestsCard(m_context, m_rules ? std::optional<QString>(m_rules->code) : std::nullopt, this);
     m_column->addWidget(m_requests);
@@ -136,10 +141,6 @@ DeskCompanyPeople::DeskCompanyPeople(CompanyTabContext context, const PelmarComp
     m_errorLine->setObjectName(QStringLiteral("peopleError"));
     m_errorLine->hide();
     m_column->addWidget(m_errorLine);
-    m_steps.setSingleShot(true);
-    m_steps.setInterval(0);
-    connect(&m_steps, &QTimer::timeout, this, [this] { showRows(kDpRowsPerStep, false); });
-    showPeople();
 }
 
 DeskCompanyPeople::~DeskCompanyPeople() = default;
@@ -216,12 +217,10 @@ void DeskCompanyPeople::showRows(int newRows, bool update)
     const QList<PelmarPerson> current = people::currentPeople(m_people);
     int made = 0;
     bool whole = true;
-    QSet<PersonRow*> fresh;
     for (const auto& [key, title] : people::peopleSections()) {
         if (auto* card = static_cast<PeopleRoleCard*>(m_parts->row(QStringLiteral("section-") + key)))
-            whole = showRole(*card, key, current, made, newRows, update, fresh) && whole;
+            whole = showRole(*card, key, current, made, newRows, update) && whole;
     }
-    placeInTabOrder(fresh);
     if (m_former) {
         const QList<PelmarPerson> past = people::pastPeople(m_people);
         const QList<PelmarPerson> shown = shownSoFar(past, *m_former->rows, made, newRows);
@@ -279,7 +278,7 @@ QWidget* DeskCompanyPeople::makePart(const QString& key)
 }
 
 bool DeskCompanyPeople::showRole(PeopleRoleCard& card, const QString& key, const QList<PelmarPerson>& current,
-                                 int& made, int newRows, bool update, QSet<PersonRow*>& fresh)
+                                 int& made, int newRows, bool update)
 {
     QList<PelmarPerson> members;
     for (const PelmarPerson& person : current) {
@@ -309,7 +308,6 @@ bool DeskCompanyPeople::showRole(PeopleRoleCard& card, const QString& key, const
         [&](const PelmarPerson& person) {
             auto* row = new PersonRow(person, false, percentOf(person), !first(person), menuItems(person, key), &card);
             row->setObjectName(QStringLiteral("person-") + person.id);
-            fresh.insert(row);
             return row;
         },
         [&](PersonRow& row, const PelmarPerson& person) {
@@ -318,28 +316,6 @@ bool DeskCompanyPeople::showRole(PeopleRoleCard& card, const QString& key, const
                 row.setPerson(person, percentOf(person), !first(person), menuItems(person, key));
         });
     return shown.size() == members.size();
-}
-
-void DeskCompanyPeople::placeInTabOrder(const QSet<PersonRow*>& fresh)
-{
-    // A new row's menu joins the window's Tab order at its end: it goes after the row before it, or, first in the
-    // tab, where the first row that stays was reached from.
-    const QList<PersonRow*> all = rows();
-    if (fresh.isEmpty() || fresh.size() == all.size())
-        return;
-    QWidget* before = nullptr;
-    const auto kept = std::find_if(all.cbegin(), all.cend(), [&fresh](PersonRow* row) { return !fresh.contains(row); });
-    // The order is kept among the widgets Tab reaches only.
-    for (QWidget* widget = (*kept)->menu()->previousInFocusChain(); widget != window() && !before;
-         widget = widget->previousInFocusChain()) {
-        if (widget->focusPolicy() & Qt::TabFocus)
-            before = widget;
-    }
-    for (PersonRow* row : all) {
-        if (before && fresh.contains(row))
-            QWidget::setTabOrder(before, row->menu());
-        before = row->menu();
-    }
 }
 
 QString DeskCompanyPeople::emptyText() const

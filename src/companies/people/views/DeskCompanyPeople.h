@@ -62,12 +62,9 @@ private:
     // leaves the rows it keeps as they are (`update` false).
     void showRows(int newRows, bool update);
     QWidget* makePart(const QString& key);
-    // Shows the role's card, counting the rows it makes in `made` and adding them to `fresh`. False while some of its
-    // people have no row yet.
+    // Shows the role's card, counting the rows it makes in `made`. False while some of its people have no row yet.
     bool showRole(PeopleRoleCard& card, const QString& key, const QList<PelmarPerson>& current, int& made, int newRows,
-                  bool update, QSet<PersonRow*>& fresh);
-    // Puts the menus of the rows just made in the Tab order in the rows' order.
-    void placeInTabOrder(const QSet<PersonRow*>& fresh);
+                  bool update);
     QString emptyText() const;
     QWidget* emptyState();
     void setError(const QString& text);

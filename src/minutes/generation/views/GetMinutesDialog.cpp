@@ -469,18 +469,9 @@ void GetMinutesDialog::refreshSources()
             return row;
         },
         [](SourceRowView&, const GetMinutesForm::SourceRow&) {});
-    // Numbered, and Tab in the list's order, once the rows are in it.
-    QWidget* before = m_addTranscript;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        SourceRowView* row = m_sourceRows->rows().at(i);
-        row->setRow(int(i) + 1, rows.at(i).name, rows.at(i).detail);
-        for (QWidget* press : {static_cast<QWidget*>(row->upButton()), static_cast<QWidget*>(row->removeButton())}) {
-            if (press) {
-                QWidget::setTabOrder(before, press);
-                before = press;
-            }
-        }
-    }
+    // Numbered once the rows are in order.
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_sourceRows->rows().at(i)->setRow(int(i) + 1, rows.at(i).name, rows.at(i).detail);
 }
 
 void GetMinutesDialog::refreshLayoutCard()
