@@ -2,9 +2,12 @@
 #include <QBoxLayout>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include "ui/TabOrder.h"
 
 // Takes `widget` out of its parent and its layout at once (found and drawn no more) and deletes it once the event
 // that led here is through: it may be that event's receiver.
@@ -20,6 +23,8 @@ inline void dropLater(QWidget* widget)
 // The rows of a list view kept by key across the model's changes: a row whose key stays is updated in place, so its
 // focus, its typed text and its place on screen survive; a new key gets a new row; a gone key's row is dropped. The
 // layout given holds these rows and nothing else. An update that adds one row builds one row and moves no other.
+// Each row made or moved takes its place in the Tab order where it shows: after the row before it, the first after
+// what comes before the list, its own controls in their order.
 template<class Row> class KeyedRows {
 public:
     explicit KeyedRows(QBoxLayout* layout) : m_layout(layout) {}
@@ -59,6 +64,7 @@ public:
             gone.append(row);
         for (Row* row : std::as_const(gone))
             dropLater(row);
+        QSet<Row*> placed(made.cbegin(), made.cend());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             QLayoutItem* at = m_layout->itemAt(int(i));
             if (at && at->widget() == rows.at(i))
@@ -66,7 +72,9 @@ public:
             if (const int from = m_layout->indexOf(rows.at(i)); from >= 0)
                 delete m_layout->takeAt(from);
             m_layout->insertWidget(int(i), rows.at(i));
+            placed.insert(rows.at(i));
         }
+        placeInTabOrder(rows, placed);
         // In a shown list, shown with the update, not a frame later; a row its maker hid stays hidden. A list not
         // shown shows its rows as it comes, laid out at its width: a row shown before lays itself out at its first
         // size, text by text, so a row shown at once is given the list's width first. Each show in a shown list lays
@@ -105,6 +113,32 @@ public:
     }
 
 private:
+    // The rows not placed keep their order in the chain; each placed one goes after the last control before it.
+    // Rows between two placed ones are looked at once, so the work grows with the rows, not their square.
+    void placeInTabOrder(const QList<Row*>& rows, const QSet<Row*>& placed) const
+    {
+        if (placed.isEmpty())
+            return;
+        QWidget* last = nullptr; // the last control of the rows before `from`
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!placed.contains(rows.at(i)))
+                continue;
+            const QList<QWidget*> stops = tabStops(rows.at(i));
+            if (stops.isEmpty())
+                continue;
+            QWidget* before = nullptr;
+            for (qsizetype j = i - 1; j >= from && !before; --j) {
+                const QList<QWidget*> kept = tabStops(rows.at(j));
+                before = kept.isEmpty() ? nullptr : kept.constLast();
+            }
+            if (!before)
+                before = from == 0 ? tabStopBefore(m_layout) : last;
+            last = placeTabStops(before, stops);
+            from = i + 1;
+        }
+    }
+
     QBoxLayout* m_layout;
     QList<Row*> m_rows;
     QStringList m_keys;

@@ -201,6 +201,17 @@ QString badgeOf(DeskCompanyPeople* tab, const char* section)
     return card && card->badge() ? static_cast<CountBadge*>(card->badge())->text() : QString();
 }
 
+// The next row's menu Tab reaches, past the Add button of the card it enters.
+QWidget* nextRowMenu()
+{
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (qobject_cast<RowMenu*>(QApplication::focusWidget()))
+            break;
+    }
+    return QApplication::focusWidget();
+}
+
 } // namespace
 
 class PeopleTabTest : public QObject {
@@ -556,10 +567,8 @@ private slots:
         QCOMPARE(tab->findChildren<PersonRow*>().size(), tab->rows().size() + tab->formerRows().size());
         // Tab goes down the rows as they are shown, a new one in its place.
         tab->rows().constFirst()->menu()->setFocus(Qt::TabFocusReason);
-        for (qsizetype i = 1; i < tab->rows().size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), tab->rows().at(i)->menu());
-        }
+        for (qsizetype i = 1; i < tab->rows().size(); ++i)
+            QCOMPARE(nextRowMenu(), tab->rows().at(i)->menu());
     }
 
     // A record of hundreds opens on its first screen and the rest of its rows follow, as do the directors a reload
@@ -604,10 +613,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
         const QList<PersonRow*> rows = tab->rows();
         rows.first()->menu()->setFocus(Qt::TabFocusReason);
-        for (qsizetype i = 1; i < rows.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), rows.at(i)->menu());
-        }
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            QCOMPARE(nextRowMenu(), rows.at(i)->menu());
         PersonRow* last = rows.last();
         QCOMPARE(last->person().name, QStringLiteral("Member 49"));
         auto* viewport = page->findChild<QScrollArea*>()->viewport();
