@@ -598,6 +598,27 @@ std::pair<QRect, QRect> placeIn(const QWidget* widget, const QWidget* window)
     return {whole, seen};
 }
 
+// `rect` (of `widget`, in `window`) less its top as far as a widget laid over it hides it across half its width or
+// more: a page's header over the list that scrolls under it, leaving its scroll bar clear. A sibling that lets the
+// mouse through (a ring, a badge) hides nothing.
+QRect uncovered(const QWidget* widget, QRect rect, const QWidget* window)
+{
+    for (const QWidget* at = widget; at != window && at->parentWidget(); at = at->parentWidget()) {
+        const QObjectList& siblings = at->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(at) + 1; i < siblings.size(); ++i) {
+            const auto* over = qobject_cast<const QWidget*>(siblings.at(i));
+            if (!over || over->isWindow() || !over->isVisible()
+                || over->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
+            const QRect hides(over->mapTo(window, QPoint(0, 0)), over->size());
+            const int across = std::min(hides.right(), rect.right()) - std::max(hides.left(), rect.left()) + 1;
+            if (2 * across >= rect.width() && hides.top() <= rect.top() && hides.bottom() >= rect.top())
+                rect.setTop(hides.bottom() + 1);
+        }
+    }
+    return rect;
+}
+
 // Scrolls each page around `stop` to it, as a page follows the focus, and lays out what that moved (a header folding
 // away over the page) without painting.
 void scrollTo(QWidget* stop, const QWidget* window)
@@ -623,7 +644,8 @@ QString stopName(const QWidget* stop, const QWidget* window)
 // focus comes back round, and names each stop that lies above the stop before it in the same column: a user reading
 // down the page finds the focus going back up. Stops side by side pass in any order, and so does the step from the
 // foot of one column to the top of the next. A stop counts where a user sees it, shown, enabled and scrolled to:
-// one that every page scrolled to it still clips away (a header folded away, a fold shut to no height) is passed by.
+// one that every page scrolled to it still clips away (a header folded away, a fold shut to no height) is passed by,
+// and its top is where a widget laid over it (a header over a list) stops hiding it.
 // The two stops are placed in the window as they lie once the focus has moved and the page has scrolled to it, both
 // at once: a page scrolling as the focus goes down moves both alike, and a button under the page (a dialog's foot)
 // lies under the last field of the page however far it was scrolled. Half a line of the stop's own font is let pass,
@@ -649,9 +671,10 @@ QList<Screens::LayoutFault> walkTabs(QWidget* window)
     for (QWidget* stop = first; stop && met.size() < kMostStops;) {
         met.insert(stop);
         scrollTo(stop, window);
-        const auto [here, seen] = placeIn(stop, window);
-        if (stop->isVisible() && stop->isEnabled() && !seen.isEmpty()) {
-            const QRect before = previous ? placeIn(previous, window).first : QRect();
+        const auto [whole, seen] = placeIn(stop, window);
+        const QRect here = uncovered(stop, whole, window);
+        if (stop->isVisible() && stop->isEnabled() && !seen.isEmpty() && !here.isEmpty()) {
+            const QRect before = previous ? uncovered(previous, placeIn(previous, window).first, window) : QRect();
             const bool sameColumn = std::max(here.left(), before.left()) <= std::min(here.right(), before.right());
             const int rise = before.top() - here.top();
             if (previous && sameColumn && rise > stop->fontMetrics().height() / 2)
