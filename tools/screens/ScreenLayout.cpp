@@ -696,6 +696,9 @@ QList<Screens::LayoutFault> walkTabs(QWidget* window)
 // Lays `window` out at each size, dock shut then open, walking it each time; then Tabs round it in each of those
 // states. The screen is made once and resized: what it loaded stays, only its layout follows the size. The Tab rounds
 // come last, as a form may say at a field Tab left what is missing there: the walk sees the screen as it opened.
+// How long the walk spent on the Tab rounds, laying each state out again included.
+qint64 tabRoundsMs = 0;
+
 int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes, const QSet<QWidget*>& before)
 {
     int faults = 0;
@@ -724,6 +727,8 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
                 faults += printFault(shown, fault);
         }
     }
+    QElapsedTimer rounds;
+    rounds.start();
     for (const QSize& size : sizes) {
         for (const bool dock : {false, true}) {
             if (dock && !main)
@@ -733,6 +738,7 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
                 faults += printFault(shown, fault);
         }
     }
+    tabRoundsMs += rounds.elapsed();
     return faults;
 }
 
@@ -1207,7 +1213,8 @@ int Screens::runLayout(const QString& only, const QList<QSize>& chosen, bool pla
         idle();
     }
     const double seconds = clock.elapsed() / 1000.0;
-    std::printf("%d screens in the window, %d with faults: %d layout faults (%.1f s, %.1f screens a second)\n", screens,
-                faulty, faults, seconds, seconds > 0 ? screens / seconds : 0.0);
+    std::printf("%d screens in the window, %d with faults: %d layout faults (%.1f s, %.1f screens a second; the Tab "
+                "rounds %.1f s of it)\n",
+                screens, faulty, faults, seconds, seconds > 0 ? screens / seconds : 0.0, tabRoundsMs / 1000.0);
     return screens > 0 && faults == 0 ? 0 : 1;
 }
