@@ -727,8 +727,10 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
                 faults += printFault(shown, fault);
         }
     }
+    // The rounds read only where widgets lie: the states are laid out again without being painted.
     QElapsedTimer rounds;
     rounds.start();
+    window->setUpdatesEnabled(false);
     for (const QSize& size : sizes) {
         for (const bool dock : {false, true}) {
             if (dock && !main)
@@ -738,6 +740,7 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
                 faults += printFault(shown, fault);
         }
     }
+    window->setUpdatesEnabled(true);
     tabRoundsMs += rounds.elapsed();
     return faults;
 }
