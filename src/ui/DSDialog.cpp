@@ -7,6 +7,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TabOrder.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -212,6 +213,14 @@ void DSDialog::setFoot(QWidget* foot)
     m_foot = foot;
     if (foot)
         m_column->addWidget(foot);
+}
+
+void DSDialog::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The foot's buttons come after the body's controls, as they lie under them, whichever was set first.
+    if (const QList<QWidget*> body = tabStops(m_content); m_foot && !body.isEmpty())
+        placeTabStops(body.constLast(), tabStops(m_foot));
 }
 
 void DSDialog::paintEvent(QPaintEvent*)

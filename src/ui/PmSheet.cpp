@@ -8,6 +8,7 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
+#include "ui/TabOrder.h"
 
 #include <QGraphicsEffect>
 #include <QGraphicsDropShadowEffect>
@@ -175,6 +176,15 @@ QHBoxLayout* PmSheet::footer()
         update();
     }
     return m_footer;
+}
+
+void PmSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The foot's buttons come after the body's controls, as they lie under them: a form sheet makes its foot before
+    // its fields.
+    if (const QList<QWidget*> body = tabStops(m_body->parentWidget()); m_footerBar && !body.isEmpty())
+        placeTabStops(body.constLast(), tabStops(m_footerBar));
 }
 
 void PmSheet::paintEvent(QPaintEvent*)

@@ -573,23 +573,150 @@ QList<Screens::LayoutFault> walkState(QWidget* window, const QSet<QWidget*>& bef
     return faults + walkPickers(window);
 }
 
-// Lays `window` out at each size, dock shut then open, walking it each time. The screen is made once and resized:
-// what it loaded stays, only its layout follows the size.
+// --- the Tab round ---------------------------------------------------------------------------------------------
+
+// Tab as the keyboard gives it: QWidget::focusNextPrevChild on the focused widget, through its own override and its
+// parents' (a scroll area scrolling to the new focus, a dialog layer keeping Tab inside its dialog). Called rather than
+// typed, as a Tab typed into a text area that keeps Tab would land in its text.
+struct TabKey : QWidget {
+    static bool press(QWidget* widget) { return (widget->*(&TabKey::focusNextPrevChild))(true); }
+};
+
+// Where `widget` lies in `window`, whole, and the part of it that no parent clips away.
+std::pair<QRect, QRect> placeIn(const QWidget* widget, const QWidget* window)
+{
+    QRect whole = widget->rect();
+    QRect seen = whole;
+    for (const QWidget* at = widget; at != window; at = at->parentWidget()) {
+        const QWidget* parent = at->parentWidget();
+        if (!parent)
+            return {};
+        whole.translate(at->pos());
+        seen.translate(at->pos());
+        seen &= parent->rect();
+    }
+    return {whole, seen};
+}
+
+// `rect` (of `widget`, in `window`) less its top as far as a widget laid over it hides it across half its width or
+// more: a page's header over the list that scrolls under it, leaving its scroll bar clear. A sibling that lets the
+// mouse through (a ring, a badge) hides nothing.
+QRect uncovered(const QWidget* widget, QRect rect, const QWidget* window)
+{
+    for (const QWidget* at = widget; at != window && at->parentWidget(); at = at->parentWidget()) {
+        const QObjectList& siblings = at->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(at) + 1; i < siblings.size(); ++i) {
+            const auto* over = qobject_cast<const QWidget*>(siblings.at(i));
+            if (!over || over->isWindow() || !over->isVisible()
+                || over->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
+            const QRect hides(over->mapTo(window, QPoint(0, 0)), over->size());
+            const int across = std::min(hides.right(), rect.right()) - std::max(hides.left(), rect.left()) + 1;
+            if (2 * across >= rect.width() && hides.top() <= rect.top() && hides.bottom() >= rect.top())
+                rect.setTop(hides.bottom() + 1);
+        }
+    }
+    return rect;
+}
+
+// Scrolls each page around `stop` to it, as a page follows the focus, and lays out what that moved (a header folding
+// away over the page) without painting.
+void scrollTo(QWidget* stop, const QWidget* window)
+{
+    for (QWidget* up = stop->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            area->ensureWidgetVisible(stop);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+QString stopName(const QWidget* stop, const QWidget* window)
+{
+    QString name = pathOf(stop, window);
+    if (!stop->accessibleName().isEmpty())
+        name += QLatin1Char(' ') + quoted(stop->accessibleName());
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(stop); button && !button->text().isEmpty())
+        name += QLatin1Char(' ') + quoted(button->text());
+    return name;
+}
+
+// Tabs once round `window` from its first stop (a dialog's, when one shows over the page: Tab stays in it) until the
+// focus comes back round, and names each stop that lies above the stop before it in the same column: a user reading
+// down the page finds the focus going back up. Stops side by side pass in any order, and so does the step from the
+// foot of one column to the top of the next. A stop counts where a user sees it, shown, enabled and scrolled to:
+// one that every page scrolled to it still clips away (a header folded away, a fold shut to no height) is passed by,
+// and its top is where a widget laid over it (a header over a list) stops hiding it.
+// The two stops are placed in the window as they lie once the focus has moved and the page has scrolled to it, both
+// at once: a page scrolling as the focus goes down moves both alike, and a button under the page (a dialog's foot)
+// lies under the last field of the page however far it was scrolled. Half a line of the stop's own font is let pass,
+// so that controls of one line laid at different heights (a field and the button at its end) do not count as going
+// up. No paint between stops: the layouts a focus change asks for are run, nothing more.
+QList<Screens::LayoutFault> walkTabs(QWidget* window)
+{
+    constexpr int kMostStops = 5000; // a chain that never comes back round ends here
+    QWidget* from = window;
+    for (DeskDialogLayer* layer : window->findChildren<DeskDialogLayer*>()) {
+        if (layer->isVisible() && layer->dialog())
+            from = layer;
+    }
+    if (QWidget* focused = window->focusWidget())
+        focused->clearFocus();
+    if (from != window)
+        from->setFocus(Qt::OtherFocusReason);
+    TabKey::press(from);
+    QWidget* const first = window->focusWidget();
+    QList<Screens::LayoutFault> faults;
+    QSet<QWidget*> met;
+    QWidget* previous = nullptr;
+    for (QWidget* stop = first; stop && met.size() < kMostStops;) {
+        met.insert(stop);
+        scrollTo(stop, window);
+        const auto [whole, seen] = placeIn(stop, window);
+        const QRect here = uncovered(stop, whole, window);
+        if (stop->isVisible() && stop->isEnabled() && !seen.isEmpty() && !here.isEmpty()) {
+            const QRect before = previous ? uncovered(previous, placeIn(previous, window).first, window) : QRect();
+            const bool sameColumn = std::max(here.left(), before.left()) <= std::min(here.right(), before.right());
+            const int rise = before.top() - here.top();
+            if (previous && sameColumn && rise > stop->fontMetrics().height() / 2)
+                faults.append({pathOf(stop, window),
+                               QStringLiteral("Tab goes up: %1 comes after %2 but lies %3 px above it, in its column")
+                                   .arg(stopName(stop, window), stopName(previous, window))
+                                   .arg(rise)});
+            previous = stop;
+        }
+        TabKey::press(stop);
+        QWidget* next = window->focusWidget();
+        if (next == first || met.contains(next))
+            break; // round
+        stop = next;
+    }
+    return faults;
+}
+
+// Lays `window` out at each size, dock shut then open, walking it each time; then Tabs round it in each of those
+// states. The screen is made once and resized: what it loaded stays, only its layout follows the size. The Tab rounds
+// come last, as a form may say at a field Tab left what is missing there: the walk sees the screen as it opened.
+// How long the walk spent on the Tab rounds, laying each state out again included.
+qint64 tabRoundsMs = 0;
+
 int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes, const QSet<QWidget*>& before)
 {
     int faults = 0;
     MainView* main = mainViewIn(window);
+    const auto lay = [&](const QSize& size, bool dock) {
+        window->resize(size);
+        if (main) {
+            Screens::idle();
+            pressDock(*main, dock);
+        }
+        Screens::idle();
+        return Shown{screen, size, main && main->askOpen()};
+    };
     for (const QSize& size : sizes) {
         for (const bool dock : {false, true}) {
             if (dock && !main)
                 break;
-            window->resize(size);
-            if (main) {
-                Screens::idle();
-                pressDock(*main, dock);
-            }
-            Screens::idle();
-            const Shown shown{screen, size, main && main->askOpen()};
+            const Shown shown = lay(size, dock);
             // BOARDLYN_LAYOUT_SHOTS=<folder>: each state walked is also drawn there, to see what a fault looks like.
             if (const QString shots = qEnvironmentVariable("BOARDLYN_LAYOUT_SHOTS"); !shots.isEmpty()) {
                 QDir().mkpath(shots);
@@ -600,6 +727,21 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
                 faults += printFault(shown, fault);
         }
     }
+    // The rounds read only where widgets lie: the states are laid out again without being painted.
+    QElapsedTimer rounds;
+    rounds.start();
+    window->setUpdatesEnabled(false);
+    for (const QSize& size : sizes) {
+        for (const bool dock : {false, true}) {
+            if (dock && !main)
+                break;
+            const Shown shown = lay(size, dock);
+            for (const Screens::LayoutFault& fault : walkTabs(window))
+                faults += printFault(shown, fault);
+        }
+    }
+    window->setUpdatesEnabled(true);
+    tabRoundsMs += rounds.elapsed();
     return faults;
 }
 
@@ -783,7 +925,8 @@ QLabel* label(const QString& text, const QString& name = {})
 
 // A window with one of each fault beside sound counterparts the check must leave alone (a scrolled page, a badge
 // laid over its avatar, widgets layered in one grid cell, an address wider than its line, painted texts elided on
-// purpose with their tooltips, a date box opening inside the window).
+// purpose with their tooltips, a date box opening inside the window, Tab going along a row and from one column to
+// the next).
 int selfTest()
 {
     QWidget window;
@@ -932,12 +1075,58 @@ int selfTest()
     whole->setItemDelegate(new PlantedRowsDelegate(true, whole));
     grid->addWidget(whole, 8, 1);
 
+    // Tab order: two buttons stacked, the lower one first. Beside them what must pass: two on one row, the right one
+    // first; two columns, Tab going from the foot of the left one to the top of the right one; a column of buttons in
+    // a scroll area that scrolls as Tab goes down it, further than from one to the next, and one under it.
+    auto* tabs = new QWidget;
+    auto* tabColumn = new QVBoxLayout(tabs);
+    const auto tabButton = [](const QString& text, const QString& name = {}) {
+        auto* made = new QPushButton(text);
+        made->setObjectName(name);
+        return made;
+    };
+    QPushButton* upper = tabButton(QStringLiteral("Upper"), QStringLiteral("PlantedTabUpper"));
+    QPushButton* lower = tabButton(QStringLiteral("Lower"));
+    tabColumn->addWidget(upper);
+    tabColumn->addWidget(lower);
+    auto* tabRow = new QHBoxLayout;
+    QPushButton* left = tabButton(QStringLiteral("Left"));
+    QPushButton* right = tabButton(QStringLiteral("Right"));
+    tabRow->addWidget(left);
+    tabRow->addWidget(right);
+    tabColumn->addLayout(tabRow);
+    auto* tabColumns = new QHBoxLayout;
+    for (const char* side : {"Left", "Right"}) {
+        auto* sideColumn = new QVBoxLayout;
+        for (const char* place : {"top", "foot"})
+            sideColumn->addWidget(tabButton(QStringLiteral("%1 %2").arg(QLatin1String(side), QLatin1String(place))));
+        tabColumns->addLayout(sideColumn);
+    }
+    tabColumn->addLayout(tabColumns);
+    auto* tabScroll = new QScrollArea;
+    tabScroll->setFixedSize(160, 70);
+    tabScroll->setWidgetResizable(true);
+    tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabScroll->setFocusPolicy(Qt::NoFocus);
+    auto* tabPage = new QWidget;
+    auto* tabPageColumn = new QVBoxLayout(tabPage);
+    for (int i = 1; i <= 6; ++i)
+        tabPageColumn->addWidget(tabButton(QStringLiteral("Scrolled %1").arg(i)));
+    tabScroll->setWidget(tabPage);
+    tabColumn->addWidget(tabScroll);
+    tabColumn->addWidget(tabButton(QStringLiteral("Under the scrolled")));
+    tabColumn->addStretch(1);
+    grid->addWidget(tabs, 0, 3, 10, 1);
+    // Set in the window's own chain: a widget taken into a window brings its chain in again.
+    QWidget::setTabOrder(lower, upper);
+    QWidget::setTabOrder(right, left);
+
     const QList<QWidget*> tops = QApplication::topLevelWidgets();
     const QSet<QWidget*> before(tops.begin(), tops.end());
     window.resize(900, 1000);
     window.show();
     Screens::idle();
-    const QList<Screens::LayoutFault> faults = walkState(&window, before);
+    const QList<Screens::LayoutFault> faults = walkState(&window, before) + walkTabs(&window);
     const Shown shown{QStringLiteral("planted-faults"), window.size(), false};
     for (const Screens::LayoutFault& fault : faults)
         printFault(shown, fault);
@@ -949,7 +1138,8 @@ int selfTest()
                               QStringLiteral("PlantedOffEdge"),      QStringLiteral("PlantedElided"),
                               QStringLiteral("PlantedUnderChevron"), QStringLiteral("PlantedCutButton"),
                               QStringLiteral("PlantedCutLabel"),     QStringLiteral("PlantedWrapHint"),
-                              QStringLiteral("PlantedRestless"),     QStringLiteral("PlantedPickerPopUp")};
+                              QStringLiteral("PlantedRestless"),     QStringLiteral("PlantedPickerPopUp"),
+                              QStringLiteral("PlantedTabUpper")};
     // Each planted fault is named, and nothing else is (a planted widget may break two rules).
     const auto names = [](const Screens::LayoutFault& fault, const QString& name) { return fault.path.endsWith(name); };
     QStringList unseen;
@@ -1026,7 +1216,8 @@ int Screens::runLayout(const QString& only, const QList<QSize>& chosen, bool pla
         idle();
     }
     const double seconds = clock.elapsed() / 1000.0;
-    std::printf("%d screens in the window, %d with faults: %d layout faults (%.1f s, %.1f screens a second)\n", screens,
-                faulty, faults, seconds, seconds > 0 ? screens / seconds : 0.0);
+    std::printf("%d screens in the window, %d with faults: %d layout faults (%.1f s, %.1f screens a second; the Tab "
+                "rounds %.1f s of it)\n",
+                screens, faulty, faults, seconds, seconds > 0 ? screens / seconds : 0.0, tabRoundsMs / 1000.0);
     return screens > 0 && faults == 0 ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
 #include "ui/PmCard.h"
+#include "ui/TabOrder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -325,6 +326,9 @@ void MainView::updateContent()
     }
     next->setParent(m_pageStack);
     m_pageStack->layout()->addWidget(next);
+    // Tab goes from the sidebar into the page, then to what floats over its foot (the launcher): a page made after
+    // them would come last.
+    placeTabStops(tabStopBefore(m_pageStack->layout()), tabStops(next));
     if (m_pageStack->isVisible())
         next->show();
     if (focusHere)
@@ -389,6 +393,15 @@ void MainView::placeLauncher()
     const int launcherMid = m_launcher->y() + m_launcher->height() / 2;
     m_jobIndicator->move(kLauncherTrailing, launcherMid - m_jobIndicator->height() / 2);
     m_jobIndicator->raise();
+}
+
+bool MainView::focusNextPrevChild(bool next)
+{
+    // The job's capsule and the launcher float over the page's foot: Tab reaches them after the page, whatever the
+    // page made after them (its rows come in with their data).
+    if (const QList<QWidget*> page = m_page ? tabStops(m_page) : QList<QWidget*>(); !page.isEmpty())
+        placeTabStops(page.constLast(), tabStops(m_jobIndicator) + tabStops(m_launcher));
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool MainView::eventFilter(QObject* watched, QEvent* event)

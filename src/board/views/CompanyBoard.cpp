@@ -24,6 +24,7 @@
 #include "ui/PmCard.h"
 #include "ui/RoundedBlock.h"
 #include "ui/SideColumns.h"
+#include "ui/TabOrder.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -218,6 +219,24 @@ void CompanyBoard::buildMain()
     columns->addWidget(main);
     columns->addWidget(side);
     m_outer->addWidget(m_main);
+    m_mainColumn = main;
+    orderSide();
+}
+
+void CompanyBoard::orderSide()
+{
+    // The side column after the main one, its cards as they stand: they were made first, to last the tab's life.
+    const QList<QWidget*> mainStops = m_mainColumn ? tabStops(m_mainColumn) : QList<QWidget*>();
+    if (!mainStops.isEmpty())
+        placeTabStops(mainStops.constLast(),
+                      tabStops(m_portalCard) + tabStops(m_surveysCard) + tabStops(m_policiesCard));
+}
+
+void CompanyBoard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Again once in the window: a page taken into a window is given its widgets' order of making again.
+    orderSide();
 }
 
 void CompanyBoard::showMain()

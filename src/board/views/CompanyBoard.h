@@ -54,7 +54,11 @@ public:
 signals:
     void packOpened(const QString& companyId, const QString& packId);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void orderSide();
     // The main page or the editor, whichever the model has open.
     void showBoard();
     void buildMain();
@@ -68,6 +72,7 @@ private:
     CompanyBoardModel* m_model;
     QVBoxLayout* m_outer = nullptr;
     QWidget* m_main = nullptr; // the list and the side cards: made once, hidden while the editor shows
+    QWidget* m_mainColumn = nullptr; // the list column, whose controls come before the side cards
     QWidget* m_placeholder = nullptr;
     PmEmpty* m_empty = nullptr;
     BoardListCard* m_upcoming = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/PlainPress.h"
 #include "ui/PmButton.h"
 #include "ui/SymbolBlock.h"
+#include "ui/TabOrder.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -208,6 +209,8 @@ void PoliciesCard::showEmpty(bool empty)
     m_emptySentence = sentence;
     m_emptyInset->addWidget(m_empty);
     m_empty->show();
+    // Made when the catalogue comes, after the page: Tab reaches it where it shows.
+    placeTabStops(tabStopBefore(m_emptyInset), {draft});
 }
 
 void PoliciesCard::putFirst(const PelmarPolicy& policy)

@@ -20,6 +20,7 @@
 #include "ui/PmField.h"
 #include "ui/RoundedBlock.h"
 #include "ui/SymbolBlock.h"
+#include "ui/TabOrder.h"
 #include "ui/TextChip.h"
 
 #include <QBoxLayout>
@@ -656,4 +657,9 @@ void DeskCompaniesList::rebuildTabs()
         add(QStringLiteral("action"), QStringLiteral("Needs action"), action, Palette::danger);
     if (clear >= 1)
         add(QStringLiteral("clear"), QStringLiteral("Up to date"), clear, Palette::status::goodMark);
+    // Tabs made again go where they show, before the search beside them and the rows under them.
+    QList<QWidget*> tabs;
+    for (const QPointer<QWidget>& tab : std::as_const(m_tabWidgets))
+        tabs.append(tab);
+    placeTabStops(tabStopBefore(m_tabs), tabs);
 }

@@ -117,6 +117,9 @@ LeaveTeamDialog::LeaveTeamDialog(const QString& name, TeamPageModel& model, Desk
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(int(pt(kTeamDlgLeavePad)), int(pt(kTeamDlgLeavePad)), int(pt(kTeamDlgLeavePad)), int(pt(kTeamDlgLeavePad)));
     column->setSpacing(int(pt(kTeamDlgLeaveGap)));
+    // The close mark sits at the top, over the title: made first, Tab meets it before the buttons.
+    auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close"), this);
+    m_close = close;
     column->addWidget(new TeamDlgLeaveTile(this), 0, Qt::AlignLeft);
     m_title = kitWrapped(QStringLiteral("Leave ") + name + QStringLiteral("?"), Fonts::figtree(24, QFont::Bold),
                          Palette::ink, 0, this);
@@ -130,8 +133,7 @@ LeaveTeamDialog::LeaveTeamDialog(const QString& name, TeamPageModel& model, Desk
                              TeamParts::buttonStyle(TeamParts::Button::DangerSolid, 48, true));
     m_stay = new LineButton(QStringLiteral("Stay"), TeamParts::buttonStyle(TeamParts::Button::Plain, 48, true));
     column->addWidget(teamdlgButtonRow(m_leave, m_stay, this));
-    auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close"), this);
-    m_close = close;
+    m_close->raise();
 
     connect(m_stay, &PlainPress::clicked, this, [this] { m_dialogs.close(); });
     connect(close, &PlainPress::clicked, this, [this] { m_dialogs.close(); });

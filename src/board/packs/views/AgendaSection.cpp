@@ -17,6 +17,7 @@
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
 #include "ui/RowMenu.h"
+#include "ui/TabOrder.h"
 #include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
@@ -218,6 +219,12 @@ void AgendaSection::showPack()
     showItems(pack);
     showLoose(pack);
     showFoot();
+    // The foot's buttons after the papers above them, which came with the pack after the foot was made.
+    const QList<QWidget*> foot = tabStops(m_foot);
+    QList<QWidget*> above = tabStops(m_body);
+    above.removeIf([&foot](QWidget* stop) { return foot.contains(stop); });
+    if (!above.isEmpty())
+        placeTabStops(above.constLast(), foot);
     showWhen(m_body, true);
 }
 

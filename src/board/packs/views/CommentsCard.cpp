@@ -16,6 +16,7 @@
 #include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TabOrder.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -270,11 +271,14 @@ void CommentThread::setReplying(bool replying)
         showReplyPress();
         return;
     }
+    const QList<QWidget*> thread = tabStops(this);
     m_reply = new Composer(QStringLiteral("Write a reply\u2026"), true, m_onReply, this);
     m_reply->setContentsMargins(0, 4, 0, 0);
     // A reply that went through closes the box; a failed one leaves it open with its text.
     connect(m_reply, &Composer::posted, this, [this] { setReplying(false); });
     m_column->addWidget(m_reply);
+    // The box opens under the thread: Tab reaches it after the thread's controls, not after the whole card.
+    placeTabStops(thread.isEmpty() ? nullptr : thread.constLast(), tabStops(m_reply));
     showReplyPress();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/RowMenu.h"
+#include "ui/TabOrder.h"
 #include "ui/TextChip.h"
 
 #include <QHBoxLayout>
@@ -231,6 +232,8 @@ void SurveysCard::showEmpty(bool empty)
     }
     if (!empty || m_empty)
         return;
+    // Made when the templates come, after the page: Tab reaches them after the card's head, where they show.
+    const QList<QWidget*> head = tabStops(this);
     QList<QWidget*> actions;
     for (const BoardSurveyTemplate& form : m_model->templates()) {
         auto* start
@@ -247,4 +250,5 @@ void SurveysCard::showEmpty(bool empty)
     m_emptyForms = forms;
     m_top->addWidget(m_empty);
     m_empty->show();
+    placeTabStops(head.isEmpty() ? tabStopBefore(m_top) : head.constLast(), actions);
 }

@@ -14,6 +14,7 @@
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TabOrder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +137,18 @@ private:
 };
 
 // A page of the steps: a column of its parts, 14 apart.
+// A step's rows come first on its page, above its buttons, though they are made after them (and before the page has
+// a dialog to follow).
+void rowsFirst(QWidget* page, const QList<OptionRow*>& rows)
+{
+    QList<QWidget*> first;
+    for (OptionRow* row : rows)
+        first += tabStops(row);
+    QList<QWidget*> rest = tabStops(page);
+    rest.removeIf([&first](QWidget* stop) { return first.contains(stop); });
+    placeTabStops(placeTabStops(nullptr, first), rest);
+}
+
 QVBoxLayout* stepColumn(QWidget* page)
 {
     auto* column = new QVBoxLayout(page);
@@ -157,6 +170,16 @@ LayoutStepsView::LayoutStepsView(const LayoutViewContext& context, LayoutSteps& 
 }
 
 LayoutStepsView::~LayoutStepsView() = default;
+
+void LayoutStepsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Again once in its dialog: a view taken into a window is given its widgets' order of making again.
+    if (m_templatePage && m_templateRows)
+        rowsFirst(m_templatePage, m_templateRows->rows());
+    if (m_letterheadPage && m_letterheadRows)
+        rowsFirst(m_letterheadPage, m_letterheadRows->rows());
+}
 
 QList<OptionRow*> LayoutStepsView::rows() const
 {
@@ -279,6 +302,7 @@ void LayoutStepsView::showTemplates()
         });
     for (OptionRow* row : m_templateRows->rows())
         row->setOn(row == m_templateRows->row(selected));
+    rowsFirst(m_templatePage, m_templateRows->rows());
 }
 
 QWidget* LayoutStepsView::letterheadPage()
@@ -331,6 +355,7 @@ void LayoutStepsView::showLetterheads()
     const QString selected = m_steps.selectedLetterhead();
     for (OptionRow* row : m_letterheadRows->rows())
         row->setOn(row == m_letterheadRows->row(selected));
+    rowsFirst(m_letterheadPage, m_letterheadRows->rows());
     showMessageLine(m_letterheadError, m_steps.error());
     m_forAll->setOn(m_steps.forAll());
     m_useLetterhead->setEnabled(!m_steps.busy());
