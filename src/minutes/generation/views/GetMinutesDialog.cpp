@@ -15,6 +15,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/TabOrder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -540,6 +541,8 @@ void GetMinutesDialog::refreshLayoutCard()
     card->addRow(letterRow);
     column->addWidget(card);
     m_layoutHolder->layout()->addWidget(section);
+    // Made afresh, the card's controls would come last: Tab reaches them where the card shows.
+    placeTabStops(tabStopBefore(m_layoutHolder->layout()), tabStops(section));
 }
 
 void GetMinutesDialog::refreshBrief()
@@ -572,6 +575,9 @@ void GetMinutesDialog::refreshBrief()
         m_suggestions->layout()->addWidget(chip);
     }
     m_suggestions->setVisible(!m_form->suggestions().isEmpty());
+    // Made afresh, the chips would come last: Tab reaches them where they show, the brief's before the suggestions.
+    placeTabStops(tabStopBefore(m_briefChips->layout()), tabStops(m_briefChips));
+    placeTabStops(tabStopBefore(m_suggestions->layout()), tabStops(m_suggestions));
 }
 
 QList<InstructionChip*> GetMinutesDialog::instructionChips() const
