@@ -260,6 +260,23 @@ protected:
         if (height != this->height() || minimumHeight() != height)
             setFixedHeight(height);
     }
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        QListView::dataChanged(topLeft, bottomRight, roles);
+        // A list view does not measure a changed row again: a row whose record now takes another height lays the
+        // rows out anew, the others only repaint.
+        if (!roles.isEmpty() || !topLeft.isValid())
+            return;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            const QModelIndex at = model()->index(row, 0);
+            if (itemDelegateForIndex(at)->sizeHint(option, at).height() != visualRect(at).height()) {
+                scheduleDelayedItemsLayout();
+                return;
+            }
+        }
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QListView::resizeEvent(event);
