@@ -157,13 +157,22 @@ int main(int argc, char** argv)
     PelmarAPI api(client.network, client.server.baseUrl(), client.tokens, client.clock, book, client.refresher);
     DeskCompanies store(api, client.prefs, events);
     PelmarJurisdictions jurisdictions(api, client.prefs);
+    // A reload is timed from the store's change, before the list hears of it.
+    PaintCounter painted;
+    QElapsedTimer reloadTimer;
+    bool timing = false;
+    int paintsBefore = 0;
+    QObject::connect(&store, &DeskCompanies::companiesChanged, [&] {
+        paintsBefore = painted.paints;
+        timing = true;
+        reloadTimer.start();
+    });
 
     DeskCompaniesList page(
         store, book, api, jurisdictions,
         DeskCompaniesList::Actions{[](const QString&, const std::optional<QString>&) {}, [] {}, [] {}, [] {}});
     page.resize(1380, 860);
     page.show();
-    PaintCounter painted;
     page.listView()->viewport()->installEventFilter(&painted);
     page.activate();
     QTimer::singleShot(60000, &app, [] { std::fprintf(stderr, "the book did not load\n"); std::exit(2); });
@@ -192,23 +201,14 @@ int main(int argc, char** argv)
     QJsonArray companies = makeCompanies(count);
     const QByteArray attention
         = QJsonDocument(QJsonObject{{"items", makeAttention(count)}}).toJson(QJsonDocument::Compact);
-    bool timing = false;
-    int paintsBefore = 0;
-    QObject::connect(&store, &DeskCompanies::companiesChanged, [&] {
-        paintsBefore = painted.paints;
-        timing = true;
-        timer.start();
-    });
+    timing = false;
     const auto connection
         = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
-              if (!timing)
+              // The list painted, then nothing left to do.
+              if (!timing || painted.paints == paintsBefore)
                   return;
               timing = false;
-              const double ms = double(timer.nsecsElapsed()) / 1e6;
-              if (painted.paints == paintsBefore)
-                  ++reload.unchanged;
-              else
-                  reload.ms.push_back(ms);
+              reload.ms.push_back(double(reloadTimer.nsecsElapsed()) / 1e6);
           });
     for (int r = 0; r < rounds; ++r) {
         QJsonObject moved = companies.at(r * 6).toObject(); // up to date, moved to "Needs action" and back
@@ -240,6 +240,10 @@ int main(int argc, char** argv)
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         settle();
+        if (timing) {
+            timing = false;
+            ++reload.unchanged;
+        }
     }
     QObject::disconnect(connection);
 

@@ -118,6 +118,7 @@ private:
     // By company id (a repeated id takes a suffix per repeat).
     std::unordered_map<QString, std::unique_ptr<Kept>> m_kept;
     QHash<const PelmarCompany*, const Kept*> m_byRecord;
+    QList<Kept*> m_storeOrder; // in the store's order at the last merge
     QList<Kept*> m_needsOrder; // companies needing action, sorted
     QList<Kept*> m_upToDateOrder;
     QHash<QString, QList<PelmarAttentionItem>> m_items;

@@ -51,6 +51,14 @@ public:
         setFixedWidth(int(std::ceil(naturalWidth())));
         setAccessibleName(m_label);
     }
+    void setCount(int count)
+    {
+        if (count == m_count)
+            return;
+        m_count = count;
+        setFixedWidth(int(std::ceil(naturalWidth())));
+        update();
+    }
     void setSelected(bool selected)
     {
         m_selected = selected;
@@ -642,11 +650,18 @@ void DeskCompaniesList::rebuildTabs()
     const int all = model.companyCount();
     const int action = model.needsActionCount();
     const int clear = all - action;
-    const QString shape = QStringLiteral("%1/%2/%3").arg(all).arg(action).arg(clear);
+    // Which tabs show; their counts change in place.
+    const QString shape = QStringLiteral("%1/%2").arg(action >= 1).arg(clear >= 1);
     if (shape == m_tabsShape) {
-        // Only the choice moved: the tabs stay, and only the two that changed repaint.
+        // The tabs stay: only a choice or a count that changed repaints.
         for (const QPointer<QWidget>& tab : std::as_const(m_tabWidgets)) {
-            if (auto* filter = static_cast<FilterTab*>(tab.data()); filter && filter->isSelected() != (filter->key() == model.filter()))
+            auto* filter = static_cast<FilterTab*>(tab.data());
+            if (!filter)
+                continue;
+            filter->setCount(filter->key() == QLatin1String("all")          ? all
+                                 : filter->key() == QLatin1String("action") ? action
+                                                                            : clear);
+            if (filter->isSelected() != (filter->key() == model.filter()))
                 filter->setSelected(filter->key() == model.filter());
         }
         return;
