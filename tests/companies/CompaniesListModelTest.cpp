@@ -226,6 +226,8 @@ private slots:
         QTest::newRow("standing, one new, one gone") << "standing" << 1 << 1 << 1 << QStringList{"c3", "n0", "c7"};
         QTest::newRow("next deadline later") << "deadline" << 1 << 0 << 0 << QStringList{"c2"};
         QTest::newRow("name only") << "name" << 0 << 0 << 0 << QStringList{"c4"};
+        QTest::newRow("deadlines reversed")
+            << "reversed" << 7 << 0 << 0 << QStringList{"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"};
     }
     void reloadMergesWhatChanged()
     {
@@ -268,6 +270,10 @@ private slots:
             companies.append(company("c9", "Company 9", "clear", QStringLiteral("2026-01-09")));
         } else if (change == QLatin1String("deadline")) {
             companies[4] = company("c2", "Company 2", "clear", QStringLiteral("2026-01-06"));
+        } else if (change == QLatin1String("reversed")) {
+            for (int i = 0; i < 8; ++i)
+                companies[2 + i] = company(QStringLiteral("c%1").arg(i), QStringLiteral("Company %1").arg(i), "clear",
+                                           QStringLiteral("2026-01-0%1").arg(8 - i));
         } else {
             companies[6] = company("c4", "Company 4 Holdings", "clear", QStringLiteral("2026-01-05"));
         }
