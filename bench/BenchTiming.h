@@ -18,3 +18,13 @@ double medianMicros(int rounds, F&& run)
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+namespace bench {
+
+// How a figure stands against the goal it is held to, printed beside both.
+inline const char* verdict(bool met)
+{
+    return met ? "met" : "not met";
+}
+
+} // namespace bench

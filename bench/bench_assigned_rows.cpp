@@ -142,9 +142,10 @@ int main(int argc, char** argv)
 
     const double speedUp = buildUs / updateUs;
     std::printf("Assigned to you with %d actions shown, after one action changed\n", count);
-    std::printf("update: %.2f ms, widgets created: %d (goal <= %d, ratio %.2f)\n", updateUs / 1000, mostCreated,
-                kGoalWidgets, double(mostCreated) / kGoalWidgets);
+    std::printf("update: %.2f ms, widgets created: %d (goal <= %d, ratio %.2f, %s)\n", updateUs / 1000, mostCreated,
+                kGoalWidgets, double(mostCreated) / kGoalWidgets, bench::verdict(mostCreated <= kGoalWidgets));
     std::printf("whole section built: %.2f ms, widgets created: %d\n", buildUs / 1000, builtCreated);
-    std::printf("speed-up: %.1fx (goal >= %.0fx, ratio %.3f)\n", speedUp, kGoalSpeedUp, kGoalSpeedUp / speedUp);
+    std::printf("speed-up: %.1fx (goal >= %.0fx, ratio %.3f, %s)\n", speedUp, kGoalSpeedUp, kGoalSpeedUp / speedUp,
+                bench::verdict(speedUp >= kGoalSpeedUp));
     return mostCreated <= kGoalWidgets && speedUp >= kGoalSpeedUp ? 0 : 1;
 }

@@ -90,8 +90,11 @@ int main(int argc, char* argv[])
 
     std::printf("conversation of %lld messages, %lld kB of answers\n", qlonglong(session.messages.size()),
                 qlonglong(answerBytes / 1024));
-    std::printf("decoded record to laid out and painted: %.2f ms (goal <= 50 ms, ratio %.3f)\n", viewMs, viewMs / 50);
-    std::printf("markdown pass: %.1f MB/s (goal >= 50 MB/s, ratio %.3f)\n", mbPerSecond, 50 / mbPerSecond);
-    std::printf("64 kB line of unclosed marks: %.2f ms (goal <= 16 ms, ratio %.3f)\n", unclosedMs, unclosedMs / 16);
+    std::printf("decoded record to laid out and painted: %.2f ms (goal <= 50 ms, ratio %.3f, %s)\n", viewMs,
+                viewMs / 50, bench::verdict(viewMs <= 50));
+    std::printf("markdown pass: %.1f MB/s (goal >= 50 MB/s, ratio %.3f, %s)\n", mbPerSecond, 50 / mbPerSecond,
+                bench::verdict(mbPerSecond >= 50));
+    std::printf("64 kB line of unclosed marks: %.2f ms (goal <= 16 ms, ratio %.3f, %s)\n", unclosedMs, unclosedMs / 16,
+                bench::verdict(unclosedMs <= 16));
     return 0;
 }

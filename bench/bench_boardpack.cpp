@@ -135,7 +135,7 @@ int main(int argc, char** argv)
                 rounds);
     std::printf("QJsonDocument::fromJson  %10.1f us\n", parseOnly);
     std::printf("decode to BoardPackDetail %9.1f us\n", decode);
-    std::printf("ratio %.2fx (limit 3x)%s\n", ratio, ratio <= 3.0 ? "" : "  OVER LIMIT");
+    std::printf("ratio %.2fx (goal <= 3x, %s)\n", ratio, bench::verdict(ratio <= 3.0));
     if (sink == 0)
         std::printf("\n");
     return ratio <= 3.0 ? 0 : 1;

@@ -141,8 +141,8 @@ int main(int argc, char** argv)
         });
         const double ms = micros / 1000.0;
         std::printf("board pack editor: %d items and %d papers drawn again and laid out after a reply in %.1f ms "
-                    "(goal %.0f ms): ratio %.2f\n",
-                    kItems, kPapers, ms, kLayoutGoalMs, ms / kLayoutGoalMs);
+                    "(goal %.0f ms): ratio %.2f, %s\n",
+                    kItems, kPapers, ms, kLayoutGoalMs, ms / kLayoutGoalMs, bench::verdict(ms <= kLayoutGoalMs));
         failures += ms > kLayoutGoalMs;
         // A page opened on the decoded pack: every row drawn for the first time. The page asks for a pack the
         // stand-in does not hold, so its own load answers (with a failure) before the timing and never races it.
@@ -168,8 +168,9 @@ int main(int argc, char** argv)
         const double openMicros = opens[opens.size() / 2];
         const double openMs = openMicros / 1000.0;
         std::printf("board pack editor: %d items and %d papers opened and laid out in %.1f ms (goal %.0f ms): "
-                    "ratio %.2f\n",
-                    kItems, kPapers, openMs, kLayoutGoalMs, openMs / kLayoutGoalMs);
+                    "ratio %.2f, %s\n",
+                    kItems, kPapers, openMs, kLayoutGoalMs, openMs / kLayoutGoalMs,
+                    bench::verdict(openMs <= kLayoutGoalMs));
         failures += openMs > kLayoutGoalMs;
     }
     if (upload) {
@@ -202,8 +203,9 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("board pack editor: 200 MB paper uploaded in %.1f s; resident growth %.1f MB (goal under %.0f MB): "
-                    "ratio %.2f\n",
-                    seconds, growthMb, kGrowthGoalMb, growthMb / kGrowthGoalMb);
+                    "ratio %.2f, %s\n",
+                    seconds, growthMb, kGrowthGoalMb, growthMb / kGrowthGoalMb,
+                    bench::verdict(growthMb < kGrowthGoalMb));
         failures += growthMb >= kGrowthGoalMb;
     }
     child.kill();

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(bytes.size()), rounds);
     std::printf("  QJsonDocument::fromJson  %10.0f us\n", parseOnly);
     std::printf("  companies reply decoded  %10.0f us\n", decode);
-    std::printf("  ratio                    %10.2f x (at most 3)\n", ratio);
+    std::printf("  ratio                    %10.2f x (goal <= 3, %s)\n", ratio, bench::verdict(ratio <= 3.0));
     if (sink < 0)
         std::printf("%lld\n", static_cast<long long>(sink));
     return ratio <= 3.0 ? 0 : 1;

@@ -1,10 +1,10 @@
 // The companies list over a 5,000-company book, timed on the widget the user sees: the real list page in a
 // 1380x860 window (offscreen), its book loaded from the stand-in through the real client. Each step is timed from
-// the user's input to the moment the event loop has nothing left to do for it: the rows model updated, the list
-// laid out and its rows painted. Steps: the list shown afresh after a reload of the book, a click on a filter tab,
-// each keystroke typed into the search field (and each Backspace that clears it), a keystroke of a number search.
-// Prints the median and the worst of each against the 16 ms of one frame, over the steps that changed rows; exits 1
-// when a median is over.
+// the user's input (or the store's change) to the moment the event loop has nothing left to do for it: the rows model
+// updated, the list laid out and its rows painted. Steps: a reload of the book that changes four companies, a click
+// on a filter tab, each keystroke typed into the search field (and each Backspace that clears it), a keystroke of a
+// number search. Prints the median and the worst of each, over the steps that changed rows, against their goals (the
+// median within one 60 Hz frame, the worst within two), "not met" where over; exits 1 when one is.
 //
 //   bench_companies_list [companies=5000] [rounds=15]
 
@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -144,6 +145,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform draws a window it was asked to update 5 ms later, where a screen draws at its next
+    // frame: the bench times the work, so the update is drawn at once.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
@@ -156,13 +161,22 @@ int main(int argc, char** argv)
     PelmarAPI api(client.network, client.server.baseUrl(), client.tokens, client.clock, book, client.refresher);
     DeskCompanies store(api, client.prefs, events);
     PelmarJurisdictions jurisdictions(api, client.prefs);
+    // A reload is timed from the store's change, before the list hears of it.
+    PaintCounter painted;
+    QElapsedTimer reloadTimer;
+    bool timing = false;
+    int paintsBefore = 0;
+    QObject::connect(&store, &DeskCompanies::companiesChanged, [&] {
+        paintsBefore = painted.paints;
+        timing = true;
+        reloadTimer.start();
+    });
 
     DeskCompaniesList page(
         store, book, api, jurisdictions,
         DeskCompaniesList::Actions{[](const QString&, const std::optional<QString>&) {}, [] {}, [] {}, [] {}});
     page.resize(1380, 860);
     page.show();
-    PaintCounter painted;
     page.listView()->viewport()->installEventFilter(&painted);
     page.activate();
     QTimer::singleShot(60000, &app, [] { std::fprintf(stderr, "the book did not load\n"); std::exit(2); });
@@ -184,17 +198,58 @@ int main(int argc, char** argv)
             into.ms.push_back(ms);
     };
 
-    // A reload of the book: the index and both orders rebuilt, the rows laid out and painted afresh.
+    // A reload of the book that changes a few companies: one moves to the other block, one's next deadline moves it
+    // within its block, one is new and one is gone. Timed from the store's change (the reply read and decoded) to
+    // the list laid out and painted, the event loop about to wait again.
     Figures reload;
-    Figures reloadModel; // of which the index, the sort orders and the rows model
+    QJsonArray companies = makeCompanies(count);
+    const QByteArray attention
+        = QJsonDocument(QJsonObject{{"items", makeAttention(count)}}).toJson(QJsonDocument::Compact);
+    timing = false;
+    const auto connection
+        = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+              // The list painted, then nothing left to do.
+              if (!timing || painted.paints == paintsBefore)
+                  return;
+              timing = false;
+              reload.ms.push_back(double(reloadTimer.nsecsElapsed()) / 1e6);
+          });
     for (int r = 0; r < rounds; ++r) {
-        timed(reload, [&] {
-            QElapsedTimer model;
-            model.start();
-            page.model().reindex();
-            reloadModel.ms.push_back(double(model.nsecsElapsed()) / 1e6);
-        });
+        QJsonObject moved = companies.at(r * 6).toObject(); // up to date, moved to "Needs action" and back
+        QJsonObject standing = moved.value("standing").toObject();
+        standing.insert("status", standing.value("status").toString() == QLatin1String("clear") ? "due" : "clear");
+        moved.insert("standing", standing);
+        companies.replace(r * 6, moved);
+        QJsonObject later = companies.at(r * 6 + 1).toObject(); // its next deadline a month later
+        later.insert(
+            "next_deadline",
+            QJsonObject{{"kind", "annual_return"},
+                        {"title", "Annual return"},
+                        {"level", "due"},
+                        {"due_date", QStringLiteral("2026-%1-15").arg(1 + (r + 5) % 12, 2, 10, QLatin1Char('0'))}});
+        companies.replace(r * 6 + 1, later);
+        QJsonObject added = makeCompanies(count + r + 1).last().toObject();
+        companies.append(added);
+        companies.removeAt(r * 6 + 2);
+        standin::setBookCompanies(client.server, QString(), companies, QJsonArray());
+        // The attention items as they were, read ready-made: the stand-in shares this thread.
+        client.server.script("GET", QStringLiteral("/pelmar/attention"),
+                             standin::Reply::text(attention, 200, "application/json"));
+        bool done = false;
+        auto load = [&]() -> QCoro::Task<> {
+            co_await store.load();
+            done = true;
+        };
+        auto task = load();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        settle();
+        if (timing) {
+            timing = false;
+            ++reload.unchanged;
+        }
     }
+    QObject::disconnect(connection);
 
     // Filter tabs, clicked in turn.
     Figures filter;
@@ -233,21 +288,25 @@ int main(int argc, char** argv)
     if (!page.model().search().isEmpty())
         std::fprintf(stderr, "the search field was not cleared\n");
 
-    const double goal = 16.0;
+    // Each step is held to one 60 Hz frame at the median and two at the worst.
+    const double frame = 1000.0 / 60;
+    bool met = true;
     const auto line = [&](const char* what, const Figures& f) {
-        std::printf("  %-36s median %7.2f ms (%.2f of the 16 ms goal), worst %7.2f ms (%.2f), %zu runs", what,
-                    f.median(), f.median() / goal, f.worst(), f.worst() / goal, f.ms.size());
+        const bool medianMet = f.median() <= frame;
+        const bool worstMet = f.worst() <= 2 * frame;
+        met = met && medianMet && worstMet;
+        std::printf("  %-36s median %7.2f ms (goal %.1f ms, %s), worst %7.2f ms (goal %.1f ms, %s), %zu runs", what,
+                    f.median(), frame, bench::verdict(medianMet), f.worst(), 2 * frame, bench::verdict(worstMet),
+                    f.ms.size());
         std::printf(f.unchanged ? " (+%d that changed no row)\n" : "\n", f.unchanged);
     };
     std::printf("companies list widget, %d companies, %d rows, 1380x860 offscreen; input to laid out and painted:\n",
                 count, page.rows().rowCount());
-    line("list shown afresh after a reload:", reload);
-    line("  of which index, sort, rows model:", reloadModel);
+    line("reload changing four companies:", reload);
     line("filter tab clicked:", filter);
     line("first keystroke in the search:", firstKey);
     line("further keystrokes (name):", typing);
     line("keystrokes (registry number):", number);
     line("Backspace while clearing:", erasing);
-    const double worstMedian = std::max({filter.median(), firstKey.median(), typing.median(), number.median(), erasing.median()});
-    return worstMedian <= goal ? 0 : 1;
+    return met ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 //
 //   bench_company_tabs [rounds=15]
 
+#include "BenchTiming.h"
 #include "FakeClock.h"
 #include "FakeFilePanels.h"
 #include "MemoryClipboard.h"
@@ -167,12 +168,14 @@ int main(int argc, char** argv)
         std::sort(only.begin(), only.end());
         const double ms = only[only.size() / 2];
         worstTab = std::max(worstTab, ms);
-        std::printf("%-9s tab built, laid out and painted: %7.2f ms (goal 50 ms, ratio %.2f)\n", tab, ms, ms / 50.0);
+        std::printf("%-9s tab built, laid out and painted: %7.2f ms (goal 50 ms, ratio %.2f, %s)\n", tab, ms, ms / 50.0,
+                    bench::verdict(ms <= 50));
         if (!turns.empty()) {
             const auto [median, worst] = medianAndWorst(turns);
-            std::printf("%-9s tab's rest, %zu turns: median %6.2f ms (goal 16.7 ms, ratio %.2f), worst %6.2f ms (goal "
-                        "33.3 ms, ratio %.2f)\n",
-                        tab, turns.size() / size_t(rounds), median, median / kFrame, worst, worst / (2 * kFrame));
+            std::printf("%-9s tab's rest, %zu turns: median %6.2f ms (goal 16.7 ms, ratio %.2f, %s), worst %6.2f ms "
+                        "(goal 33.3 ms, ratio %.2f, %s)\n",
+                        tab, turns.size() / size_t(rounds), median, median / kFrame, bench::verdict(median <= kFrame),
+                        worst, worst / (2 * kFrame), bench::verdict(worst <= 2 * kFrame));
             turnsMet = turnsMet && median <= kFrame && worst <= 2 * kFrame;
         }
     }
@@ -204,9 +207,10 @@ int main(int argc, char** argv)
         const auto [step, slowest] = medianAndWorst(steps);
         worstStep = std::max(worstStep, step);
         slowestStep = std::max(slowestStep, slowest);
-        std::printf("scroll step of the page on the %-9s tab (%d px high): %6.2f ms (goal 16 ms, ratio %.2f), worst "
-                    "%6.2f ms (goal 33.3 ms, ratio %.2f)\n",
-                    tab, scroll->widget()->height(), step, step / 16.0, slowest, slowest / (2 * kFrame));
+        std::printf("scroll step of the page on the %-9s tab (%d px high): %6.2f ms (goal 16 ms, ratio %.2f, %s), "
+                    "worst %6.2f ms (goal 33.3 ms, ratio %.2f, %s)\n",
+                    tab, scroll->widget()->height(), step, step / 16.0, bench::verdict(step <= 16), slowest,
+                    slowest / (2 * kFrame), bench::verdict(slowest <= 2 * kFrame));
     }
     return worstTab <= 50 && worstStep <= 16 && slowestStep <= 2 * kFrame && turnsMet ? 0 : 1;
 }

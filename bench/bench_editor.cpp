@@ -4,6 +4,7 @@
 // Runs a real web view: start it on an X server, e.g. xvfb-run -a build/bench/bench_editor [pages=50] [rounds=3].
 // Exits 1 when a median misses its goal.
 #include "BenchClient.h"
+#include "BenchTiming.h"
 #include "FakeFilePanels.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
@@ -169,10 +170,10 @@ int main(int argc, char* argv[])
     const double open50 = median(openMs);
     const double save50 = median(saveMs);
     std::printf("bench_editor: %d pages, %d rounds (medians)\n", pages, rounds);
-    std::printf("  open in a warm editor: %.0f ms (goal <= %.0f ms, ratio %.2f)\n", open50, openGoalMs,
-                open50 / openGoalMs);
-    std::printf("  save through the page: %.0f ms (goal <= %.0f ms, ratio %.2f)\n", save50, saveGoalMs,
-                save50 / saveGoalMs);
+    std::printf("  open in a warm editor: %.0f ms (goal <= %.0f ms, ratio %.2f, %s)\n", open50, openGoalMs,
+                open50 / openGoalMs, bench::verdict(open50 <= openGoalMs));
+    std::printf("  save through the page: %.0f ms (goal <= %.0f ms, ratio %.2f, %s)\n", save50, saveGoalMs,
+                save50 / saveGoalMs, bench::verdict(save50 <= saveGoalMs));
     std::printf("  web engine added memory: %.0f MiB once warm, %.0f MiB after the rounds\n",
                 double(warm - before) / 1024.0, double(after - before) / 1024.0);
     return open50 <= openGoalMs && save50 <= saveGoalMs ? 0 : 1;

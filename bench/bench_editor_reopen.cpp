@@ -8,6 +8,7 @@
 // Runs a real web view: start it on an X server, e.g. xvfb-run -a build/bench/bench_editor_reopen [rounds=5].
 // Exits 1 when the reopen misses its goal.
 #include "BenchClient.h"
+#include "BenchTiming.h"
 #include "FakeFilePanels.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
@@ -251,7 +252,8 @@ int main(int argc, char* argv[])
     const double changed = changedMs.empty() ? 0 : median(changedMs);
     std::printf("bench_editor_reopen: %d rounds (medians), reopened %d ms after closing\n", rounds, closedForMs);
     std::printf("  first open on the meeting: %.0f ms\n", first);
-    std::printf("  reopen: %.0f ms (ratio %.2f, goal <= %.1f)\n", reopen, reopen / first, reopenGoal);
+    std::printf("  reopen: %.0f ms (ratio %.2f, goal <= %.1f, %s)\n", reopen, reopen / first, reopenGoal,
+                bench::verdict(reopen / first <= reopenGoal));
     std::printf("  reopen on changed minutes: %.0f ms (ratio %.2f)\n", changed, changed / first);
     return reopen / first <= reopenGoal ? 0 : 1;
 }

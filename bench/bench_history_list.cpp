@@ -129,9 +129,12 @@ int main(int argc, char* argv[])
     const double frameMs = 1000.0 / 60;
     std::printf("%d meetings in %zu pages; %d entries in the model (%lld sections)\n", int(list.rows().size()),
                 pageMs.size(), model.rowCount(), static_cast<long long>(model.sections().size()));
-    std::printf("first page, reply to model: %.2f ms (goal <= 50 ms, ratio %.3f)\n", firstMs, firstMs / 50);
-    std::printf("further page, reply to model: median %.2f ms, worst %.2f ms (one 60 Hz frame: %.1f ms, ratio %.3f)\n",
-                median(further), worstStep, frameMs, median(further) / frameMs);
+    std::printf("first page, reply to model: %.2f ms (goal <= 50 ms, ratio %.3f, %s)\n", firstMs, firstMs / 50,
+                bench::verdict(firstMs <= 50));
+    std::printf("further page, reply to model: median %.2f ms, worst %.2f ms (goal: median within one 60 Hz frame, "
+                "%.1f ms, ratio %.3f, %s)\n",
+                median(further), worstStep, frameMs, median(further) / frameMs,
+                bench::verdict(median(further) <= frameMs));
     std::printf("one screenful of model reads: %.1f us (ratio to a frame %.4f)\n", readUs, readUs / 1000 / frameMs);
     std::printf("regrouping all %d rows: %.2f ms\n", int(list.rows().size()), sectionsMs);
     std::printf("list layout of all %d entries: %.2f ms\n", model.rowCount(), layoutMs);

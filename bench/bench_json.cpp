@@ -123,6 +123,6 @@ int main(int argc, char** argv)
                 static_cast<long long>(count), decodeCheck, static_cast<long long>(sink));
     std::printf("QJsonDocument::fromJson     %8.1f ms (median of %d)\n", parseUs / 1000, rounds);
     std::printf("json::decodeBytes (framework) %6.1f ms (median of %d)\n", frameworkUs / 1000, rounds);
-    std::printf("ratio framework / fromJson  %8.2f (limit 3.00)\n", ratio);
+    std::printf("ratio framework / fromJson  %8.2f (goal <= 3.00, %s)\n", ratio, bench::verdict(ratio <= 3.0));
     return ratio <= 3.0 ? 0 : 1;
 }

@@ -57,6 +57,6 @@ int main(int argc, char** argv)
     std::printf("live audio: %d min of 48 kHz stereo float -> %lld frames, %lld text bytes\n", minutes,
                 static_cast<long long>(frames), static_cast<long long>(bytesOut));
     std::printf("time %.1f ms, share of real time %.5f (goal <= 0.005): %s\n", micros / 1000.0, share,
-                share <= 0.005 ? "ok" : "over");
+                bench::verdict(share <= 0.005));
     return share <= 0.005 ? 0 : 1;
 }

@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
 
     std::printf("transcript of %d lines: first paint %.1f ms (goal <= 150 ms, %s); scroll step %.2f ms = %.0f frames/s "
                 "(goal >= 60, %s)\n",
-                count, firstPaint, firstPaint <= 150 ? "met" : "missed", step, 1000.0 / step,
-                1000.0 / step >= 60 ? "met" : "missed");
+                count, firstPaint, bench::verdict(firstPaint <= 150), step, 1000.0 / step,
+                bench::verdict(1000.0 / step >= 60));
     return 0;
 }

@@ -2,6 +2,7 @@
 // (2) a 100 KB minutes stream from the stand-in shown as it is written, the longest stall of the GUI thread
 // (goal <= 16 ms), measured as the largest lateness of a 1 ms timer.
 #include "BenchClient.h"
+#include "BenchTiming.h"
 #include "minutes/generation/MinutesSSE.h"
 #include "minutes/generation/MinutesStreamRouter.h"
 #include "minutes/generation/NativeMinutesSession.h"
@@ -88,7 +89,8 @@ int main(int argc, char** argv)
 
     const Rate rate = parseRate();
     std::printf("parse 50 MB in random pieces: %.0f MB/s of CPU time, %.0f MB/s of wall time (goal >= 200 MB/s, "
-                "ratio %.2f)\n", rate.cpu, rate.wall, rate.cpu / 200.0);
+                "ratio %.2f, %s)\n",
+                rate.cpu, rate.wall, rate.cpu / 200.0, bench::verdict(rate.cpu >= 200));
 
     BenchClient client(QStringLiteral("bench"), std::nullopt);
     standin::installMinutesRoutes(client.server);
@@ -149,7 +151,8 @@ int main(int argc, char** argv)
     const bool whole = session.text() == expected;
     const double cpuMs = worstCpu / 1e6;
     std::printf("100 KB minutes stream shown: longest GUI-thread work between two ticks %.1f ms of CPU time "
-                "(goal <= 16 ms, ratio %.2f); longest wall-time gap %.1f ms; %s, %d chunks\n",
-                cpuMs, cpuMs / 16.0, stallMs, whole ? "text complete" : "TEXT INCOMPLETE", session.chunkCount());
+                "(goal <= 16 ms, ratio %.2f, %s); longest wall-time gap %.1f ms; %s, %d chunks\n",
+                cpuMs, cpuMs / 16.0, bench::verdict(cpuMs <= 16), stallMs, whole ? "text complete" : "TEXT INCOMPLETE",
+                session.chunkCount());
     return whole ? 0 : 1;
 }

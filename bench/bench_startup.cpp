@@ -1,8 +1,10 @@
 // Start-up against a bare Qt window: the time from launching the process to the first painted frame of the home page
 // (signed in, against an in-process stand-in) and the resident memory then, each divided by the same figures of a
 // process that only shows an empty QWidget and of one that shows a line of text (the least a page with text pays).
-// The launch against the line of text is the figure the README states, as measured on an idle machine; the bench
-// prints it beside its own. Each start is a fresh process; the medians of several rounds are used.
+// The ratios against the bare window are held to their goals (time 1.20, memory 1.30): each is printed with its goal,
+// "not met" when over, and the bench exits 1 then; the launch against the line of text is printed beside them.
+// Each start is a fresh process; the medians of several rounds are used. The app side is a twin of the program
+// (startup/app_home.cpp): secrets and settings in memory, no single-instance lock, no keyring over D-Bus.
 // The first frame is taken as drawn when its paint has been handled, before what the app queued for after it.
 //
 // Usage: bench_startup [rounds (default 9)] [screen WIDTHxHEIGHT (default 1920x1080)]. The children run on Qt's
@@ -29,8 +31,14 @@
 
 namespace {
 
-// The launch's time against the window showing a line of text, measured on an idle machine.
-constexpr double kMeasuredAgainstText = 1.75;
+// The goals the launch is held to against the bare window: its time and its resident memory.
+constexpr double kTimeGoal = 1.20;
+constexpr double kMemoryGoal = 1.30;
+
+const char* verdict(double ratio, double goal)
+{
+    return ratio <= goal ? "met" : "not met";
+}
 
 struct Sample {
     double ms = 0;
@@ -156,8 +164,10 @@ int main(int argc, char* argv[])
     std::printf("screen %d x %d\n", screenWidth, screenHeight);
     std::printf("bare window: %.1f ms, %.0f KiB resident\n", bareTime, bareMem);
     std::printf("app home:    %.1f ms, %.0f KiB resident\n", appTime, appMem);
-    std::printf("time ratio:   %.2f\n", bareTime > 0 ? appTime / bareTime : 0.0);
-    std::printf("memory ratio: %.2f (goal <= 1.30)\n", bareMem > 0 ? appMem / bareMem : 0.0);
+    const double timeRatio = bareTime > 0 ? appTime / bareTime : 0.0;
+    const double memoryRatio = bareMem > 0 ? appMem / bareMem : 0.0;
+    std::printf("time ratio:   %.2f (goal <= %.2f, %s)\n", timeRatio, kTimeGoal, verdict(timeRatio, kTimeGoal));
+    std::printf("memory ratio: %.2f (goal <= %.2f, %s)\n", memoryRatio, kMemoryGoal, verdict(memoryRatio, kMemoryGoal));
     // The same window showing one line of text, and the app against it.
     std::printf("text window: %.1f ms, %.0f KiB resident (%.2f and %.2f of the bare window)\n", textTime, textMem,
                 bareTime > 0 ? textTime / bareTime : 0.0, bareMem > 0 ? textMem / bareMem : 0.0);
@@ -171,7 +181,5 @@ int main(int argc, char* argv[])
                 "memory %.2f\n",
                 textTime > 0 ? appTime / textTime : 0.0, againstText.empty() ? 0.0 : *least,
                 againstText.empty() ? 0.0 : *most, median(againstText), textMem > 0 ? appMem / textMem : 0.0);
-    std::printf("goal: time against the text window no more than %.2f, as measured on an idle machine\n",
-                kMeasuredAgainstText);
-    return 0;
+    return timeRatio <= kTimeGoal && memoryRatio <= kMemoryGoal ? 0 : 1;
 }

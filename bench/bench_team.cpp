@@ -141,9 +141,9 @@ int main(int argc, char** argv)
 
     std::printf("team of %d, %d events: decode people %.1f ms, activity %.1f ms\n", members, events,
                 decodePeople / 1000, decodeActivity / 1000);
-    std::printf("people tab laid out and drawn: %.1f ms (goal %.0f ms, ratio %.2f)\n", peopleLayout / 1000, kGoalMs,
-                peopleLayout / 1000 / kGoalMs);
-    std::printf("activity tab laid out and drawn: %.1f ms (goal %.0f ms, ratio %.2f)\n", activityLayout / 1000, kGoalMs,
-                activityLayout / 1000 / kGoalMs);
+    std::printf("people tab laid out and drawn: %.1f ms (goal %.0f ms, ratio %.2f, %s)\n", peopleLayout / 1000, kGoalMs,
+                peopleLayout / 1000 / kGoalMs, bench::verdict(peopleLayout / 1000 <= kGoalMs));
+    std::printf("activity tab laid out and drawn: %.1f ms (goal %.0f ms, ratio %.2f, %s)\n", activityLayout / 1000,
+                kGoalMs, activityLayout / 1000 / kGoalMs, bench::verdict(activityLayout / 1000 <= kGoalMs));
     return peopleLayout / 1000 <= kGoalMs && activityLayout / 1000 <= kGoalMs ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // (this program with --serve) so its buffers do not count as the app's memory. Both sides upload four times, in the
 // order app, curl, curl, app, twice, after an untimed warm-up upload, so neither gains from going second on a warmed
 // stand-in; the medians are compared.
+#include "BenchTiming.h"
 #include "StandIn.h"
 #include "UploadBench.h"
 #include "platform/AppEvents.h"
@@ -201,7 +202,7 @@ int main(int argc, char* argv[])
     // The stand-in serves both; on a busy machine the CPU each client spends is the steadier figure.
     std::printf("  median: app %.0f ms, %.2f CPU s; curl %.0f ms, %.2f CPU s\n", median(appRuns, wall),
                 median(appRuns, cpu), median(curlRuns, wall), median(curlRuns, cpu));
-    std::printf("  throughput vs curl: %.2f (goal >= %.2f) %s\n", ratio, kGoal, ratio >= kGoal ? "OK" : "BELOW GOAL");
-    std::printf("  peak memory growth: %.1f MB (goal < 64 MB) %s\n", growthMB, growthMB < 64 ? "OK" : "ABOVE GOAL");
+    std::printf("  throughput vs curl: %.2f (goal >= %.2f) %s\n", ratio, kGoal, bench::verdict(ratio >= kGoal));
+    std::printf("  peak memory growth: %.1f MB (goal < 64 MB) %s\n", growthMB, bench::verdict(growthMB < 64));
     return 0;
 }

@@ -275,12 +275,15 @@ void StandIn::setReadRate(qint64 bytesPerSecond)
 qint64 StandIn::takeReadBudget(const Connection* connection, qint64 wanted)
 {
     const qint64 now = m_clock->elapsed();
-    // At most a few milliseconds' worth saved up, so a pause is not made up for by a burst.
-    const double cap = double(m_readRate) / 200.0;
+    // At most a few milliseconds' worth saved up (a byte at the least), so a pause is not made up for by a burst.
+    const double cap = qMax(1.0, double(m_readRate) / 200.0);
     m_readBudget = qMin(cap, m_readBudget + double(now - m_budgetAt) * double(m_readRate) / 1000.0);
     m_budgetAt = now;
     const qsizetype sharing = m_waitingForBudget.size() + (m_waitingForBudget.contains(connection) ? 0 : 1);
-    const qint64 granted = qMin<qint64>(wanted, qint64(m_readBudget / double(sharing)));
+    // A share below one byte would be none for ever once enough connections wait: each asking takes a byte while
+    // the budget holds one.
+    const qint64 share = qint64(m_readBudget / double(sharing));
+    const qint64 granted = qMin<qint64>(wanted, m_readBudget >= 1.0 ? qMax<qint64>(1, share) : 0);
     m_readBudget -= double(granted);
     return granted;
 }

@@ -74,6 +74,8 @@ int CompaniesListModel::companyCount() const
 
 bool CompaniesListModel::needsAction(const PelmarCompany& company) const
 {
+    if (const Kept* kept = m_byRecord.value(&company))
+        return kept->needsAction;
     if (company.standing.status != QLatin1String("clear"))
         return true;
     const auto items = m_items.constFind(company.id);
@@ -183,61 +185,168 @@ void CompaniesListModel::switchBook(const QString& ownerId)
     detached(this, m_store.load(), "companies reload after a book switch");
 }
 
+int CompaniesListModel::orderOf(const PelmarCompany* company) const
+{
+    const Kept* kept = m_byRecord.value(company);
+    return kept ? kept->order : -1;
+}
+
+void CompaniesListModel::derive(Kept& kept, const QCollator& collator) const
+{
+    const PelmarCompany& company = kept.company;
+    kept.lowerName = company.name.toLower();
+    kept.key = collator.sortKey(company.name);
+    kept.rank = companies::standingRank(company.standing.status);
+    kept.due = company.nextDeadline ? company.nextDeadline->dueDate : QStringLiteral("9999");
+    kept.needsAction = company.standing.status != QLatin1String("clear")
+        || std::any_of(kept.items.begin(), kept.items.end(),
+                       [](const PelmarAttentionItem& item) { return item.level != QLatin1String("review"); });
+}
+
+bool CompaniesListModel::sortsBefore(const Kept* a, const Kept* b)
+{
+    // Needing action: by standing, then name; up to date: by next deadline, then name. The id settles a tie, so a
+    // company put back after a change lands where a fresh sort puts it.
+    if (a->needsAction) {
+        if (a->rank != b->rank)
+            return a->rank < b->rank;
+    } else if (a->due != b->due) {
+        return a->due < b->due;
+    }
+    const int byName = a->key->compare(*b->key);
+    if (byName != 0)
+        return byName < 0;
+    return a->company.id < b->company.id;
+}
+
 void CompaniesListModel::reindex()
 {
     const QList<PelmarCompany>& companies = m_store.companies();
-    m_items.clear();
+    QHash<QString, QList<PelmarAttentionItem>> items;
     for (const PelmarAttentionItem& item : m_store.attention())
-        m_items[item.companyId].append(item);
+        items[item.companyId].append(item);
 
     const QCollator collator = nameCollator();
-    struct Keyed {
-        Entry entry;
-        int rank;
-        QString due;
-        QCollatorSortKey key;
-    };
-    QList<Keyed> needs;
-    QList<Keyed> clear;
-    m_needsActionCount = 0;
+    const quint64 merge = ++m_merges;
+    m_updated.clear();
+    QSet<const PelmarCompany*> touched;
+    QList<Kept*> placed; // changed or new: to be put at their sorted places
+    QHash<QString, int> repeats; // ids met more than once in this merge
+    QList<Kept*> storeOrder;
+    storeOrder.reserve(companies.size());
+    qsizetype hint = 0; // where the last merge had the next company: most stay in the store's order
     for (const PelmarCompany& company : companies) {
-        const bool needing = needsAction(company);
-        Keyed keyed{Entry{&company, company.name.toLower(), needing}, companies::standingRank(company.standing.status),
-                    company.nextDeadline ? company.nextDeadline->dueDate : QStringLiteral("9999"),
-                    collator.sortKey(company.name)};
-        if (needing) {
-            ++m_needsActionCount;
-            needs.append(std::move(keyed));
-        } else {
-            clear.append(std::move(keyed));
+        Kept* hinted = nullptr;
+        for (qsizetype at = hint; at < std::min(hint + 2, m_storeOrder.size()); ++at) {
+            if (m_storeOrder.at(at)->company.id == company.id && m_storeOrder.at(at)->seen != merge) {
+                hinted = m_storeOrder.at(at);
+                hint = at + 1;
+                break;
+            }
+        }
+        if (hinted) {
+            storeOrder.append(hinted);
+            Kept& kept = *hinted;
+            kept.seen = merge;
+            const auto itemsOf = items.constFind(company.id);
+            const bool sameItems = itemsOf == items.constEnd() ? kept.items.isEmpty() : kept.items == *itemsOf;
+            if (sameItems && kept.company == company)
+                continue;
+            kept.company = company;
+            kept.items = itemsOf == items.constEnd() ? QList<PelmarAttentionItem>() : *itemsOf;
+            derive(kept, collator);
+            kept.order = -2;
+            m_updated.insert(&kept.company);
+            touched.insert(&kept.company);
+            placed.append(&kept);
+            continue;
+        }
+        QString key = company.id;
+        auto found = m_kept.find(key);
+        if (found != m_kept.end() && found->second->seen == merge) {
+            // The same id again: kept apart by its repeat.
+            const int repeat = ++repeats[company.id];
+            key = company.id + QLatin1Char('\n') + QString::number(repeat);
+            found = m_kept.find(key);
+        }
+        const auto itemsOf = items.constFind(company.id);
+        const QList<PelmarAttentionItem> noItems;
+        const QList<PelmarAttentionItem>& its = itemsOf == items.constEnd() ? noItems : *itemsOf;
+        if (found == m_kept.end()) {
+            auto kept = std::make_unique<Kept>();
+            kept->company = company;
+            kept->items = its;
+            derive(*kept, collator);
+            kept->seen = merge;
+            m_byRecord.insert(&kept->company, kept.get());
+            touched.insert(&kept->company);
+            placed.append(kept.get());
+            storeOrder.append(kept.get());
+            m_kept.emplace(std::move(key), std::move(kept));
+            continue;
+        }
+        Kept& kept = *found->second;
+        kept.seen = merge;
+        storeOrder.append(&kept);
+        if (kept.company == company && kept.items == its)
+            continue;
+        kept.company = company;
+        kept.items = its;
+        derive(kept, collator);
+        kept.order = -2; // out of its place until put back
+        m_updated.insert(&kept.company);
+        touched.insert(&kept.company);
+        placed.append(&kept);
+    }
+    bool gone = false;
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+        if (it->second->seen == merge) {
+            ++it;
+            continue;
+        }
+        it->second->order = -2;
+        gone = true;
+        ++it;
+    }
+    m_storeOrder = std::move(storeOrder);
+    if (placed.isEmpty() && !gone)
+        return;
+    m_items = std::move(items);
+
+    // Out of both orders go the changed and the gone; the rest keep their order among themselves.
+    const auto outOfPlace = [](const Kept* kept) { return kept->order == -2; };
+    m_needsOrder.removeIf(outOfPlace);
+    m_upToDateOrder.removeIf(outOfPlace);
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+        if (it->second->seen == merge) {
+            ++it;
+            continue;
+        }
+        m_byRecord.remove(&it->second->company);
+        touched.insert(&it->second->company);
+        it = m_kept.erase(it);
+    }
+    const qsizetype few = 64 + qsizetype(m_kept.size()) / 16;
+    if (placed.size() > few) {
+        // Most of the book changed: sorted afresh.
+        for (Kept* kept : std::as_const(placed))
+            (kept->needsAction ? m_needsOrder : m_upToDateOrder).append(kept);
+        std::sort(m_needsOrder.begin(), m_needsOrder.end(), sortsBefore);
+        std::sort(m_upToDateOrder.begin(), m_upToDateOrder.end(), sortsBefore);
+    } else {
+        for (Kept* kept : std::as_const(placed)) {
+            QList<Kept*>& order = kept->needsAction ? m_needsOrder : m_upToDateOrder;
+            order.insert(std::upper_bound(order.begin(), order.end(), kept, sortsBefore), kept);
         }
     }
-    std::stable_sort(needs.begin(), needs.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        return a.key.compare(b.key) < 0;
-    });
-    std::stable_sort(clear.begin(), clear.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.due != b.due)
-            return a.due < b.due;
-        return a.key.compare(b.key) < 0;
-    });
-    m_needsOrder.clear();
-    m_upToDateOrder.clear();
-    m_needsOrder.reserve(needs.size());
-    m_upToDateOrder.reserve(clear.size());
-    for (Keyed& keyed : needs)
-        m_needsOrder.append(std::move(keyed.entry));
-    for (Keyed& keyed : clear)
-        m_upToDateOrder.append(std::move(keyed.entry));
-    m_order.clear();
-    m_order.reserve(companies.size());
-    for (const Entry& entry : std::as_const(m_needsOrder))
-        m_order.insert(entry.company, int(m_order.size()));
-    for (const Entry& entry : std::as_const(m_upToDateOrder))
-        m_order.insert(entry.company, int(m_order.size()));
+    m_needsActionCount = int(m_needsOrder.size());
+    int at = 0;
+    for (Kept* kept : std::as_const(m_needsOrder))
+        kept->order = at++;
+    for (Kept* kept : std::as_const(m_upToDateOrder))
+        kept->order = at++;
     refilter();
-    Q_EMIT indexed();
+    Q_EMIT indexed(touched);
     Q_EMIT changed();
 }
 
@@ -245,23 +354,25 @@ void CompaniesListModel::refilter()
 {
     const QString query = queryOf(m_search);
     const QString number = numberQueryOf(query);
-    const auto matches = [&](const Entry& entry) {
+    const auto matches = [&](const Kept* kept) {
         if (query.isEmpty())
             return true;
-        if (entry.lowerName.contains(query))
+        if (kept->lowerName.contains(query))
             return true;
         // An empty needle is contained in nothing.
-        return !number.isEmpty() && entry.company->rcNumber && entry.company->rcNumber->contains(number);
+        return !number.isEmpty() && kept->company.rcNumber && kept->company.rcNumber->contains(number);
     };
     m_needsShown.clear();
     m_upToDateShown.clear();
-    for (const Entry& entry : std::as_const(m_needsOrder)) {
-        if (matches(entry))
-            m_needsShown.append(entry.company);
+    m_needsShown.reserve(m_needsOrder.size());
+    m_upToDateShown.reserve(m_upToDateOrder.size());
+    for (const Kept* kept : std::as_const(m_needsOrder)) {
+        if (matches(kept))
+            m_needsShown.append(&kept->company);
     }
-    for (const Entry& entry : std::as_const(m_upToDateOrder)) {
-        if (matches(entry))
-            m_upToDateShown.append(entry.company);
+    for (const Kept* kept : std::as_const(m_upToDateOrder)) {
+        if (matches(kept))
+            m_upToDateShown.append(&kept->company);
     }
 }
 
@@ -359,23 +470,24 @@ void CompanyRowsModel::showRows()
     applyKeyed(rows);
 }
 
-std::pair<int, QString> CompanyRowsModel::keyOf(const Row& row)
+quintptr CompanyRowsModel::keyOf(const Row& row)
 {
     switch (row.kind) {
     case Kind::Company:
-        return {int(row.kind), row.id};
+        return quintptr(row.company);
     case Kind::BlockTitle:
-        return {int(row.kind), row.block};
+        return row.block == QLatin1String("action") ? 1 : 2;
     case Kind::NoMatch:
+        return 3;
     case Kind::Banner:
-        return {int(row.kind), QString()};
+        return 4;
     }
-    return {};
+    return 0;
 }
 
 void CompanyRowsModel::applyKeyed(const QList<Row>& rows)
 {
-    QHash<std::pair<int, QString>, int> newAt;
+    QHash<quintptr, int> newAt;
     newAt.reserve(rows.size());
     for (int j = 0; j < rows.size(); ++j)
         newAt.insert(keyOf(rows.at(j)), j);
@@ -383,7 +495,7 @@ void CompanyRowsModel::applyKeyed(const QList<Row>& rows)
     QList<int> to(oldCount, -1); // each old row's place among the new ones
     for (int i = 0; i < oldCount; ++i)
         to[i] = newAt.value(keyOf(m_rows.at(i)), -1);
-    // The longest run of old rows whose new places rise: they stay, the others go and come back where they belong.
+    // The longest run of old rows whose new places rise: they stay, the others kept move to their places.
     QList<int> tails; // old row ending the best run of each length
     QList<int> before(oldCount, -1);
     for (int i = 0; i < oldCount; ++i) {
@@ -398,24 +510,70 @@ void CompanyRowsModel::applyKeyed(const QList<Row>& rows)
             *at = i;
     }
     QList<bool> stays(oldCount, false);
-    QList<bool> kept(rows.size(), false);
-    for (int i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i)) {
+    for (int i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i))
         stays[i] = true;
-        kept[to.at(i)] = true;
-        m_rows[i] = rows.at(to.at(i)); // the old record may be gone: the row takes the new one at once
+    QList<int> moving; // new places of the kept rows out of order
+    for (int i = 0; i < oldCount; ++i) {
+        if (to.at(i) >= 0 && !stays.at(i))
+            moving.append(to.at(i));
     }
+    // Past a few moves each is a walk of the list: so many rows go and come back instead.
+    const bool moves = moving.size() <= 64;
+    QList<bool> kept(rows.size(), false); // new rows that are old rows kept
+    QList<int> restyled; // new rows kept whose data changed
+    for (int i = 0; i < oldCount; ++i) {
+        if (to.at(i) < 0)
+            continue;
+        if (!stays.at(i) && !moves) {
+            to[i] = -1;
+            continue;
+        }
+        const Row& was = m_rows.at(i);
+        const Row& now = rows.at(to.at(i));
+        kept[to.at(i)] = true;
+        if (was.first != now.first || was.last != now.last || (now.company && m_list.updatedByLastIndex(now.company)))
+            restyled.append(to.at(i));
+    }
+
+    // The rows that went, from the last.
     for (int i = oldCount - 1; i >= 0;) {
-        if (stays.at(i)) {
+        if (to.at(i) >= 0) {
             --i;
             continue;
         }
         int from = i;
-        while (from > 0 && !stays.at(from - 1))
+        while (from > 0 && to.at(from - 1) < 0)
             --from;
         beginRemoveRows(QModelIndex(), from, i);
         m_rows.remove(from, i - from + 1);
         endRemoveRows();
         i = from - 1;
+    }
+    // The rows kept now, by their new places; each moved one goes after the kept row before it in the new order.
+    if (moves && !moving.isEmpty()) {
+        QList<int> places; // the new place of each row as it stands
+        places.reserve(m_rows.size());
+        for (const Row& row : std::as_const(m_rows))
+            places.append(newAt.value(keyOf(row)));
+        std::sort(moving.begin(), moving.end());
+        for (const int place : std::as_const(moving)) {
+            const int from = int(places.indexOf(place));
+            int after = -1; // the kept row before it in the new order, where it stands
+            for (int j = place - 1; j >= 0; --j) {
+                if (kept.at(j)) {
+                    after = int(places.indexOf(j));
+                    break;
+                }
+            }
+            const int target = after + 1;
+            if (from == target)
+                continue;
+            beginMoveRows(QModelIndex(), from, from, QModelIndex(), target);
+            const int landing = from < target ? target - 1 : target;
+            m_rows.move(from, landing);
+            places.move(from, landing);
+            endMoveRows();
+        }
     }
     for (int j = 0; j < rows.size();) {
         if (kept.at(j)) {
@@ -433,8 +591,14 @@ void CompanyRowsModel::applyKeyed(const QList<Row>& rows)
         j = last + 1;
     }
     m_rows = rows;
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    std::sort(restyled.begin(), restyled.end());
+    for (int k = 0; k < restyled.size();) {
+        int last = k;
+        while (last + 1 < restyled.size() && restyled.at(last + 1) == restyled.at(last) + 1)
+            ++last;
+        Q_EMIT dataChanged(index(restyled.at(k)), index(restyled.at(last)));
+        k = last + 1;
+    }
 }
 
 void CompanyRowsModel::applyRuns(const QList<Row>& rows)

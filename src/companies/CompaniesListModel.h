@@ -4,19 +4,26 @@
 #include "platform/Generation.h"
 
 #include <QAbstractListModel>
+#include <QCollatorSortKey>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QSet>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 class DeskCompanies;
 class OpenBook;
 class PelmarAPI;
 
 // The companies list's state over the companies store: the split into companies that need action and those that are
-// up to date, the counts, the filter and search, and the books shared with the user. The store's companies are
-// indexed once per change of the store (lower-cased names, both sort orders), so a keystroke in the search only walks
-// the index. Main thread only.
+// up to date, the counts, the filter and search, and the books shared with the user. The list keeps its own copy of
+// each company at one address for as long as the company is in the book, with its lower-cased name and sort key, in
+// both sort orders, so a keystroke in the search only walks the index. A change of the store is merged into it: a
+// company that reads the same keeps its place and address, one that changed is updated in place and put back at its
+// sorted place, new ones go in where they sort and gone ones leave, so a reload costs what its changes cost.
+// Main thread only.
 class CompaniesListModel : public QObject {
     Q_OBJECT
 public:
@@ -39,14 +46,17 @@ public:
     int companyCount() const;
     int needsActionCount() const { return m_needsActionCount; }
     bool needsAction(const PelmarCompany& company) const;
-    // The matching companies of each block, in block order (pointers into the store's list).
+    // The matching companies of each block, in block order (the list's own copies, each kept at its address while
+    // the company stays in the book).
     const QList<const PelmarCompany*>& needsActionCompanies() const { return m_needsShown; }
     const QList<const PelmarCompany*>& upToDateCompanies() const { return m_upToDateShown; }
     bool showsNeedsActionBlock() const { return m_filter != QLatin1String("clear") && !m_needsShown.isEmpty(); }
     bool showsUpToDateBlock() const { return m_filter != QLatin1String("action") && !m_upToDateShown.isEmpty(); }
     bool showsSearchField() const { return companyCount() >= kSearchFromCount; }
     // Where a company stands in the list with every company shown: the "Needs action" block, then "Up to date".
-    int orderOf(const PelmarCompany* company) const { return m_order.value(company, -1); }
+    int orderOf(const PelmarCompany* company) const;
+    // Whether the last merge of the store updated this company's record in place.
+    bool updatedByLastIndex(const PelmarCompany* company) const { return m_updated.contains(company); }
     QList<PelmarAttentionItem> itemsFor(const QString& companyId) const { return m_items.value(companyId); }
     QString headerSubtitle() const;
     bool isReadOnly() const;
@@ -66,18 +76,23 @@ public:
     // Opens the chosen book (the user's own for "" or an owner not shared), stores it and reloads the store.
     void switchBook(const QString& ownerId);
 
-    // Rebuilds the index from the store; the model already follows the store's changes itself.
+    // Merges the store's companies and attention items into the index; the model already follows the store's
+    // changes itself. Nothing is told when nothing changed.
     void reindex();
 
 Q_SIGNALS:
     // Anything shown changed: the store, the filter, the search or the books.
     void changed();
-    // The index was rebuilt from the store (before changed()): what was kept per company is stale.
-    void indexed();
+    // The store was merged into the index (before changed()): `touched` are the records that were updated in place,
+    // added or removed (their addresses); what was kept for them is stale, and for every other company it holds.
+    void indexed(const QSet<const PelmarCompany*>& touched);
     void sharedChanged();
 
 private:
+    struct Kept;
     void refilter();
+    void derive(Kept& kept, const QCollator& collator) const;
+    static bool sortsBefore(const Kept* a, const Kept* b);
 
     DeskCompanies& m_store;
     OpenBook& m_openBook;
@@ -88,16 +103,27 @@ private:
     QString m_book;
     Generation m_booksLoads;
 
-    // The index, rebuilt when the store changes.
-    struct Entry {
-        const PelmarCompany* company;
+    // A company as the list holds it, with what its place is worked out from.
+    struct Kept {
+        PelmarCompany company;
+        QList<PelmarAttentionItem> items;
         QString lowerName;
-        bool needsAction;
+        std::optional<QCollatorSortKey> key;
+        int rank = 0;
+        QString due;
+        bool needsAction = false;
+        int order = -1; // place with every company shown
+        quint64 seen = 0; // the merge that last found it in the store
     };
-    QList<Entry> m_needsOrder;   // companies needing action, sorted
-    QList<Entry> m_upToDateOrder;
+    // By company id (a repeated id takes a suffix per repeat).
+    std::unordered_map<QString, std::unique_ptr<Kept>> m_kept;
+    QHash<const PelmarCompany*, const Kept*> m_byRecord;
+    QList<Kept*> m_storeOrder; // in the store's order at the last merge
+    QList<Kept*> m_needsOrder; // companies needing action, sorted
+    QList<Kept*> m_upToDateOrder;
     QHash<QString, QList<PelmarAttentionItem>> m_items;
-    QHash<const PelmarCompany*, int> m_order;
+    QSet<const PelmarCompany*> m_updated; // by the last merge, in place
+    quint64 m_merges = 0;
     int m_needsActionCount = 0;
     // The filtered blocks, rebuilt when the search or the index changes.
     QList<const PelmarCompany*> m_needsShown;
@@ -106,8 +132,10 @@ private:
 
 // The list's rows as one flat model for a painted list view: each shown block's title, its companies, the line
 // shown when nothing matches, and the incorporation banner last. The rows keep one order whatever the filter and
-// search, so a change of either is told to the view as the runs of rows that go and come. A book indexed anew (a
-// reload) keeps the rows of the companies still there by id, so the row the keyboard is on stays current.
+// search, so a change of either is told to the view as the runs of rows that go and come. A reload merged into the
+// index is told as what it changed: a company updated in place as its row's data, one that sorts elsewhere now as
+// that row moved, new and gone ones as rows inserted and removed; every other row, and any index kept on it (the row
+// the keyboard is on), stays as it is.
 class CompanyRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -131,14 +159,16 @@ private:
         bool first = false;
         bool last = false;
         QString block; // "action" or "clear"
-        QString id; // the company's, kept for when its record is gone
+        QString id; // the company's
     };
     QList<Row> rowsNow() const;
     void showRows();
-    // A row's identity across indexes: its kind with its company's id or its block.
-    static std::pair<int, QString> keyOf(const Row& row);
-    // After a new index: the rows whose key stays are kept in place (the longest run that keeps its order), the
-    // others go and come, and every row is told its data changed.
+    // A row's identity across merges: its company's address (kept while the company is in the book), else its kind
+    // and block. An old row's company may be gone: its address is only compared, never read.
+    static quintptr keyOf(const Row& row);
+    // After a merge: rows that go are removed, the rows kept that keep their order (the longest such run) stay where
+    // they are, the few others move to their new places, new rows are inserted, and only the rows whose company was
+    // updated, or that now open or close their block's card, are told their data changed.
     void applyKeyed(const QList<Row>& rows);
     // The row's place in the list with every company shown.
     int rankOf(const Row& row) const;
@@ -147,5 +177,5 @@ private:
 
     CompaniesListModel& m_list;
     QList<Row> m_rows;
-    bool m_indexed = true; // the rows point into an index that is gone: their companies are known by id only
+    bool m_indexed = true; // the index was merged since the rows were made: their places are known only by key
 };

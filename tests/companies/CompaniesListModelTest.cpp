@@ -4,6 +4,8 @@
 #include "TestRegistry.h"
 #include "book/OpenBook.h"
 
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
 #include <QSignalSpy>
 
 using namespace companiestest;
@@ -207,6 +209,111 @@ private slots:
         env.server.script("GET", QStringLiteral("/books"), standin::Reply::detail(500, QStringLiteral("down")));
         await(list.loadList());
         QCOMPARE(list.shared().size(), 1);
+    }
+
+    // A reload is merged into the rows: the rows of companies it left alone stay the rows they were (an index kept on
+    // one still points at it), a company that changed is told as its row's data, or as that row moved when it sorts
+    // elsewhere now, and new and gone companies as rows inserted and removed; the rows then read as a fresh list's.
+    void reloadMergesWhatChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QStringList>("told"); // the rows told their data changed
+        // c3 goes first among those needing action (n0 no longer opens that card), c9 closes the up-to-date card
+        // after c7, and c5 goes.
+        QTest::newRow("standing, one new, one gone") << "standing" << 1 << 1 << 1 << QStringList{"c3", "n0", "c7"};
+        QTest::newRow("next deadline later") << "deadline" << 1 << 0 << 0 << QStringList{"c2"};
+        QTest::newRow("name only") << "name" << 0 << 0 << 0 << QStringList{"c4"};
+        QTest::newRow("deadlines reversed")
+            << "reversed" << 7 << 0 << 0 << QStringList{"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"};
+    }
+    void reloadMergesWhatChanged()
+    {
+        QFETCH(QString, change);
+        CompaniesEnv env;
+        QJsonArray companies{company("n0", "Needing 0", "due"), company("n1", "Needing 1", "due")};
+        for (int i = 0; i < 8; ++i)
+            companies.append(company(QStringLiteral("c%1").arg(i), QStringLiteral("Company %1").arg(i), "clear",
+                                     QStringLiteral("2026-01-0%1").arg(i + 1)));
+        standin::setBookCompanies(env.server, QString(), companies);
+        CompaniesListModel list(env.store, env.book, *env.pelmar);
+        CompanyRowsModel rows(list);
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        await(env.store.load());
+        QCOMPARE(rows.rowCount(), 10 + 3);
+
+        const auto rowOf = [&rows](const QString& id) {
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                if (rows.index(row).data(CompanyRowsModel::CompanyIdRole).toString() == id)
+                    return rows.index(row);
+            }
+            return QModelIndex();
+        };
+        QHash<QString, QPersistentModelIndex> kept;
+        for (const QString& id : {"n0", "n1", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"})
+            kept.insert(id, QPersistentModelIndex(rowOf(id)));
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy moves(&rows, &QAbstractItemModel::rowsMoved);
+        QSignalSpy inserts(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&rows, &QAbstractItemModel::rowsRemoved);
+        QStringList toldNow;
+        connect(&rows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& from, const QModelIndex& to) {
+            for (int row = from.row(); row <= to.row(); ++row)
+                toldNow.append(rows.index(row).data(CompanyRowsModel::CompanyIdRole).toString());
+        });
+
+        if (change == QLatin1String("standing")) {
+            companies[5] = company("c3", "Company 3", "exposed", QStringLiteral("2026-01-04"));
+            companies.removeAt(7);
+            companies.append(company("c9", "Company 9", "clear", QStringLiteral("2026-01-09")));
+        } else if (change == QLatin1String("deadline")) {
+            companies[4] = company("c2", "Company 2", "clear", QStringLiteral("2026-01-06"));
+        } else if (change == QLatin1String("reversed")) {
+            for (int i = 0; i < 8; ++i)
+                companies[2 + i] = company(QStringLiteral("c%1").arg(i), QStringLiteral("Company %1").arg(i), "clear",
+                                           QStringLiteral("2026-01-0%1").arg(8 - i));
+        } else {
+            companies[6] = company("c4", "Company 4 Holdings", "clear", QStringLiteral("2026-01-05"));
+        }
+        standin::setBookCompanies(env.server, QString(), companies);
+        await(env.store.load());
+
+        QCOMPARE(resets.size(), 0);
+        int movedRows = 0;
+        for (const QList<QVariant>& move : std::as_const(moves))
+            movedRows += move.at(2).toInt() - move.at(1).toInt() + 1;
+        QTEST(movedRows, "moved");
+        const auto count = [](const QSignalSpy& spy) {
+            int n = 0;
+            for (const QList<QVariant>& run : spy)
+                n += run.at(2).toInt() - run.at(1).toInt() + 1;
+            return n;
+        };
+        QTEST(count(inserts), "inserted");
+        QTEST(count(removes), "removed");
+        QFETCH(QStringList, told);
+        toldNow.sort();
+        told.sort();
+        QCOMPARE(toldNow, told);
+        // Every row kept stays the index it was, on its company, the moved one too.
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            if (it.key() == QLatin1String("c5") && change == QLatin1String("standing")) {
+                QVERIFY(!it.value().isValid());
+                continue;
+            }
+            QVERIFY2(it.value().isValid(), qPrintable(it.key()));
+            QCOMPARE(it.value().data(CompanyRowsModel::CompanyIdRole).toString(), it.key());
+        }
+        CompanyRowsModel fresh(list);
+        QCOMPARE(rows.rowCount(), fresh.rowCount());
+        for (int row = 0; row < fresh.rowCount(); ++row) {
+            for (int role : {int(CompanyRowsModel::KindRole), int(CompanyRowsModel::CompanyIdRole),
+                             int(CompanyRowsModel::BlockRole), int(CompanyRowsModel::FirstInBlockRole),
+                             int(CompanyRowsModel::LastInBlockRole), int(Qt::DisplayRole)})
+                QCOMPARE(rows.index(row).data(role), fresh.index(row).data(role));
+        }
     }
 };
 

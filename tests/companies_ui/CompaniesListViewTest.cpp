@@ -299,6 +299,62 @@ private slots:
                  QStringLiteral("clear"));
     }
 
+    // The row the keyboard is on stays on its company across a reload that moves it, moves the rows around it or
+    // leaves it alone: Return then opens that company, and the rows stand in the order a fresh list puts them.
+    void keyboardRowFollowsItsCompanyAcrossAReload_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("changed"); // the company the reload changes
+        QTest::addColumn<QString>("status"); // its standing after
+        QTest::newRow("its own row moves within its block") << "5" << 5 << "due";
+        QTest::newRow("its own row moves to the other block") << "5" << 5 << "clear";
+        QTest::newRow("another row moves past it") << "7" << 1 << "clear";
+    }
+    void keyboardRowFollowsItsCompanyAcrossAReload()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, changed);
+        QFETCH(QString, status);
+        ListEnv env;
+        QJsonArray companies;
+        for (int i = 0; i < 12; ++i)
+            companies.append(company(QString::number(i), QStringLiteral("Company %1").arg(i, 2, 10, QLatin1Char('0')),
+                                     i % 2 ? "due" : "clear"));
+        standin::setBookCompanies(env.server, QString(), companies);
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        QTRY_VERIFY(env.store.loaded());
+        QTRY_COMPARE(list->rows().rowCount(), 12 + 3);
+        QListView* view = list->listView();
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        QVERIFY(view->currentIndex().isValid());
+        for (int step = 0; step < 20 && view->currentIndex().data(CompanyRowsModel::CompanyIdRole) != focused; ++step)
+            QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().data(CompanyRowsModel::CompanyIdRole).toString(), focused);
+        QSignalSpy resets(&list->rows(), &QAbstractItemModel::modelReset);
+
+        // A new name sorts the company elsewhere: "Company 05" → "Company 10b", "Company 01" → "Company 99".
+        const QString name = changed == 5 ? QStringLiteral("Company 10b") : QStringLiteral("Company 99");
+        companies[changed] = company(QString::number(changed), name, status);
+        standin::setBookCompanies(env.server, QString(), companies);
+        await(env.store.load());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(view->currentIndex().data(CompanyRowsModel::CompanyIdRole).toString(), focused);
+        QVERIFY(view->hasFocus());
+        CompanyRowsModel fresh(list->model());
+        QCOMPARE(list->rows().rowCount(), fresh.rowCount());
+        for (int row = 0; row < fresh.rowCount(); ++row)
+            QCOMPARE(list->rows().index(row).data(Qt::DisplayRole), fresh.index(row).data(Qt::DisplayRole));
+        // Laid out in that order, top to bottom.
+        QTRY_VERIFY(view->visualRect(list->rows().index(fresh.rowCount() - 1)).bottom() + 1 == view->height());
+        for (int row = 1; row < fresh.rowCount(); ++row)
+            QVERIFY(view->visualRect(list->rows().index(row)).top()
+                    >= view->visualRect(list->rows().index(row - 1)).bottom());
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(env.opened.size(), 1);
+        QCOMPARE(env.opened.constFirst().first, focused);
+    }
+
     void searchAndFiltersChangeRowsInPlace()
     {
         ListEnv env;

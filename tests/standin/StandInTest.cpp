@@ -5,14 +5,16 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QWebSocketHandshakeOptions>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
+#include <QWebSocketHandshakeOptions>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace standin;
 
@@ -205,6 +207,30 @@ private Q_SLOTS:
         auto reply = wait(nam->get(QNetworkRequest(url(QStringLiteral("/slow")))));
         QCOMPARE(status(*reply), 200);
         QVERIFY2(timer.elapsed() >= 280, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A slow read rate shared by more connections than its few milliseconds' budget has bytes: each still reads on.
+    void manySlowUploadsAllFinish()
+    {
+        server->route("POST", QStringLiteral("/echo"), [](const Request& r) { return Reply::text(r.body); });
+        server->setReadRate(8000);
+        constexpr int uploads = 80; // each its own connection: a client opens at most six to a host
+        std::vector<std::unique_ptr<QNetworkAccessManager>> clients;
+        std::vector<std::unique_ptr<QNetworkReply>> replies;
+        for (int i = 0; i < uploads; ++i) {
+            clients.push_back(std::make_unique<QNetworkAccessManager>());
+            QNetworkRequest request(url(QStringLiteral("/echo")));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/plain"));
+            replies.emplace_back(clients.back()->post(request, QByteArray("upload ") + QByteArray::number(i)));
+        }
+        const auto finished = [&replies] {
+            return std::all_of(replies.begin(), replies.end(), [](const auto& reply) { return reply->isFinished(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 30000);
+        for (int i = 0; i < uploads; ++i) {
+            QCOMPARE(status(*replies[size_t(i)]), 200);
+            QCOMPARE(replies[size_t(i)]->readAll(), QByteArray("upload ") + QByteArray::number(i));
+        }
     }
 
     void droppedConnectionAfterApplying()

@@ -116,19 +116,22 @@ CompanyListRow::CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& juri
     , m_name(Fonts::figtree(15, QFont::DemiBold))
     , m_numberMetrics(Fonts::figtree(13))
 {
-    // A new index may hold other companies at the same addresses: each finds its measures again by its id.
     // The registries' number prefixes come with the jurisdictions, which may arrive after the rows.
     connect(&jurisdictions, &PelmarJurisdictions::listChanged, this, [this] {
         m_numberPrefixes.clear();
         m_indexed.clear();
         m_measures.clear();
     });
-    connect(&rows.list(), &CompaniesListModel::indexed, this, [this] {
-        m_indexed.clear();
-        m_indexed.reserve(m_rows.list().companyCount());
+    // A merge keeps every untouched company at its address; one updated, added or gone finds its measures again by
+    // its id (a new one may take a gone one's address).
+    connect(&rows.list(), &CompaniesListModel::indexed, this, [this](const QSet<const PelmarCompany*>& touched) {
+        for (const PelmarCompany* company : touched)
+            m_indexed.remove(company);
         // A bound on what is kept: measures of companies gone from the book go with the next large change.
-        if (m_measures.size() > 2 * m_rows.list().companyCount() + 1000)
+        if (m_measures.size() > 2 * m_rows.list().companyCount() + 1000) {
             m_measures.clear();
+            m_indexed.clear();
+        }
     });
 }
 

@@ -52,6 +52,14 @@ public:
         setFixedWidth(int(std::ceil(naturalWidth())));
         setAccessibleName(m_label);
     }
+    void setCount(int count)
+    {
+        if (count == m_count)
+            return;
+        m_count = count;
+        setFixedWidth(int(std::ceil(naturalWidth())));
+        update();
+    }
     void setSelected(bool selected)
     {
         m_selected = selected;
@@ -260,6 +268,23 @@ protected:
         const int height = std::max(contentsSize().height(), 0);
         if (height != this->height() || minimumHeight() != height)
             setFixedHeight(height);
+    }
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        QListView::dataChanged(topLeft, bottomRight, roles);
+        // A list view does not measure a changed row again: a row whose record now takes another height lays the
+        // rows out anew, the others only repaint.
+        if (!roles.isEmpty() || !topLeft.isValid())
+            return;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            const QModelIndex at = model()->index(row, 0);
+            if (itemDelegateForIndex(at)->sizeHint(option, at).height() != visualRect(at).height()) {
+                scheduleDelayedItemsLayout();
+                return;
+            }
+        }
     }
     void resizeEvent(QResizeEvent* event) override
     {
@@ -626,11 +651,18 @@ void DeskCompaniesList::rebuildTabs()
     const int all = model.companyCount();
     const int action = model.needsActionCount();
     const int clear = all - action;
-    const QString shape = QStringLiteral("%1/%2/%3").arg(all).arg(action).arg(clear);
+    // Which tabs show; their counts change in place.
+    const QString shape = QStringLiteral("%1/%2").arg(action >= 1).arg(clear >= 1);
     if (shape == m_tabsShape) {
-        // Only the choice moved: the tabs stay, and only the two that changed repaint.
+        // The tabs stay: only a choice or a count that changed repaints.
         for (const QPointer<QWidget>& tab : std::as_const(m_tabWidgets)) {
-            if (auto* filter = static_cast<FilterTab*>(tab.data()); filter && filter->isSelected() != (filter->key() == model.filter()))
+            auto* filter = static_cast<FilterTab*>(tab.data());
+            if (!filter)
+                continue;
+            filter->setCount(filter->key() == QLatin1String("all")          ? all
+                                 : filter->key() == QLatin1String("action") ? action
+                                                                            : clear);
+            if (filter->isSelected() != (filter->key() == model.filter()))
                 filter->setSelected(filter->key() == model.filter());
         }
         return;
