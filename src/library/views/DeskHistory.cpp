@@ -9,6 +9,7 @@
 #include "library/HistoryList.h"
 #include "library/HistoryStore.h"
 #include "library/LibraryServices.h"
+#include "library/views/HistoryListView.h"
 #include "library/views/HistoryMenu.h"
 #include "library/views/HistoryRowDelegate.h"
 #include "platform/Detached.h"
@@ -487,7 +488,7 @@ QWidget* DeskHistory::buildStatePage()
 
 QWidget* DeskHistory::buildListView()
 {
-    m_view = new QListView(m_body);
+    m_view = new HistoryListView(m_body);
     m_view->setObjectName(QStringLiteral("HistoryListView"));
     m_view->setAccessibleName(QStringLiteral("Meetings"));
     m_view->setFrameShape(QFrame::NoFrame);

@@ -1,0 +1,185 @@
+#include "library/views/HistoryListView.h"
+
+#include "library/views/HistoryRowDelegate.h"
+
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+namespace {
+// Passes of measuring and laying out again before a settling stops: each pass measures what the last one brought
+// near, and after the first there is seldom anything left.
+constexpr int kSettlePasses = 4;
+} // namespace
+
+HistoryListView::HistoryListView(QWidget* parent) : QListView(parent) {}
+
+HistoryRowDelegate* HistoryListView::rowDelegate() const
+{
+    return qobject_cast<HistoryRowDelegate*>(itemDelegate());
+}
+
+int HistoryListView::rowAtContentY(int y) const
+{
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    if (count == 0)
+        return -1;
+    int low = 0;
+    int high = count - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (rectForIndex(model()->index(mid, 0, rootIndex())).top() <= y)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    // A list whose layout was cleared (rows just came or went) has no places yet.
+    return rectForIndex(model()->index(low, 0, rootIndex())).isValid() ? low : -1;
+}
+
+bool HistoryListView::settledIn(int top, int bottom) const
+{
+    const HistoryRowDelegate* delegate = rowDelegate();
+    const int count = model()->rowCount(rootIndex());
+    for (int row = std::max(rowAtContentY(top), 0); row < count; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        const QRect rect = rectForIndex(index);
+        if (!rect.isValid() || rect.top() >= bottom)
+            break;
+        if (delegate->knownHeight(index, rect.width()) != rect.height())
+            return false;
+    }
+    return true;
+}
+
+bool HistoryListView::measure(int top, int bottom)
+{
+    const HistoryRowDelegate* delegate = rowDelegate();
+    const int count = model()->rowCount(rootIndex());
+    bool moved = false;
+    for (int row = std::max(rowAtContentY(top), 0); row < count; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        const QRect rect = rectForIndex(index);
+        if (!rect.isValid() || rect.top() >= bottom)
+            break;
+        if (delegate->knownHeight(index, rect.width()) != rect.height())
+            moved |= delegate->measuredHeight(index, rect.width()) != rect.height();
+    }
+    return moved;
+}
+
+HistoryListView::Anchor HistoryListView::anchorNow(bool measuredOnly) const
+{
+    const QScrollBar* bar = verticalScrollBar();
+    Anchor anchor;
+    anchor.atEnd = bar->value() > 0 && bar->value() >= bar->maximum();
+    const int top = verticalOffset();
+    const int bottom = top + viewport()->height();
+    const HistoryRowDelegate* delegate = rowDelegate();
+    const int first = rowAtContentY(top);
+    const int count = model()->rowCount(rootIndex());
+    for (int row = first; row >= 0 && row < count; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        const QRect rect = rectForIndex(index);
+        if (rect.top() >= bottom)
+            break;
+        if (rect.top() >= top && (!measuredOnly || delegate->knownHeight(index, rect.width()) == rect.height())) {
+            anchor.row = row;
+            anchor.top = rect.top() - top;
+            return anchor;
+        }
+    }
+    anchor.row = first;
+    if (first >= 0)
+        anchor.top = rectForIndex(model()->index(first, 0, rootIndex())).top() - top;
+    return anchor;
+}
+
+void HistoryListView::keep(const Anchor& anchor)
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (anchor.atEnd)
+        bar->setValue(bar->maximum());
+    else if (anchor.row >= 0 && anchor.row < model()->rowCount(rootIndex()))
+        bar->setValue(rectForIndex(model()->index(anchor.row, 0, rootIndex())).top() - anchor.top);
+}
+
+void HistoryListView::settle(std::optional<Anchor> anchor)
+{
+    if (m_settling || !model() || !rowDelegate())
+        return;
+    const QScopedValueRollback guard(m_settling, true);
+    for (int pass = 0; pass < kSettlePasses; ++pass) {
+        const int top = verticalOffset();
+        const int height = viewport()->height();
+        const int near = int(height * kNearViews);
+        if (settledIn(top - near, top + height + near))
+            return;
+        if (!anchor)
+            anchor = anchorNow(true);
+        // Beyond the rows near: the next few scroll steps find theirs measured and lay nothing out again.
+        if (!measure(top - 2 * near, top + height + 2 * near))
+            return;
+        QListView::doItemsLayout();
+        keep(*anchor);
+    }
+}
+
+void HistoryListView::doItemsLayout()
+{
+    if (m_settling || !model() || !rowDelegate()) {
+        QListView::doItemsLayout();
+        return;
+    }
+    // The row at the top stays where it is whatever the rows above it measure at a new width.
+    std::optional<Anchor> anchor;
+    {
+        const QScopedValueRollback guard(m_settling, true);
+        anchor = anchorNow(false);
+        QListView::doItemsLayout();
+        keep(*anchor);
+    }
+    settle(anchor);
+}
+
+void HistoryListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!m_settling && index.isValid() && model() && rowDelegate()) {
+        // The row and a view's height around it are measured before it is placed, so it lands where it is asked to
+        // be and its neighbours in view are whole.
+        const QScopedValueRollback guard(m_settling, true);
+        std::optional<Anchor> anchor;
+        for (int pass = 0; pass < kSettlePasses; ++pass) {
+            const QRect target = rectForIndex(index);
+            if (!target.isValid())
+                break;
+            const int reach = viewport()->height() + int(viewport()->height() * kNearViews);
+            if (!anchor)
+                anchor = anchorNow(true);
+            if (!measure(target.top() - reach, target.bottom() + reach))
+                break;
+            QListView::doItemsLayout();
+            keep(*anchor);
+        }
+    }
+    QListView::scrollTo(index, hint);
+}
+
+void HistoryListView::scrollContentsBy(int dx, int dy)
+{
+
+    QListView::scrollContentsBy(dx, dy);
+    settle();
+}
+
+void HistoryListView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    settle();
+}
+
+void HistoryListView::paintEvent(QPaintEvent* event)
+{
+    // Whatever brought rows into view without a scroll or a layout (a taller window), they are measured first.
+    settle();
+    QListView::paintEvent(event);
+}
