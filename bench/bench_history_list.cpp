@@ -153,13 +153,13 @@ int main(int argc, char* argv[])
     std::printf("one screenful of model reads: %.1f us (ratio to a frame %.4f)\n", readUs, readUs / 1000 / frameMs);
     std::printf("regrouping all %d rows: %.2f ms\n", int(list.rows().size()), sectionsMs);
     // The layout of the whole list, at a new width as at the first, within a quarter of a frame.
-    const double layoutGoal = frameMs / 4;
+    const double layoutGoal = 4.0; // a quarter of a 60 Hz frame
     const auto goal = [layoutGoal](double ms) { return ms <= layoutGoal ? "met" : "NOT MET"; };
-    std::printf("list layout of all %d entries: %.2f ms (goal <= %.1f ms, a quarter of a frame: %s, ratio %.3f)\n",
+    std::printf("list layout of all %d entries: %.2f ms (goal <= %.0f ms, a quarter of a frame: %s, ratio %.3f)\n",
                 model.rowCount(), layoutMs, layoutGoal, goal(layoutMs), layoutMs / layoutGoal);
     const double worstResize = *std::max_element(resizeMs.begin(), resizeMs.end());
     std::printf("list layout at a new width (%zu resize steps, 1132 to 340 px and back): median %.2f ms, worst %.2f ms "
-                "(goal <= %.1f ms: %s, ratio %.3f)\n",
+                "(goal <= %.0f ms: %s, ratio %.3f)\n",
                 resizeMs.size(), median(resizeMs), worstResize, layoutGoal, goal(worstResize),
                 worstResize / layoutGoal);
     std::printf("painting one screenful through the delegate: %.2f ms (ratio to a 16.7 ms frame %.3f)\n", screenMs,

@@ -36,16 +36,33 @@ int HistoryListView::rowAtContentY(int y) const
     return rectForIndex(model()->index(low, 0, rootIndex())).isValid() ? low : -1;
 }
 
+QRect HistoryListView::placed(int row) const
+{
+    // A view item's rectangle takes its height from the delegate as it answers now; its room in the layout runs to
+    // where the next item was placed.
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    QRect rect = rectForIndex(index);
+    if (!rect.isValid())
+        return rect;
+    const QModelIndex next = index.siblingAtRow(row + 1);
+    const int end = next.isValid() ? rectForIndex(next).top() : contentsSize().height();
+    rect.setBottom(std::max(end, rect.top()) - 1);
+    return rect;
+}
+
+bool HistoryListView::heightHolds(int row, const QRect& placed) const
+{
+    return rowDelegate()->knownHeight(model()->index(row, 0, rootIndex()), placed.width()) == placed.height();
+}
+
 bool HistoryListView::settledIn(int top, int bottom) const
 {
-    const HistoryRowDelegate* delegate = rowDelegate();
     const int count = model()->rowCount(rootIndex());
     for (int row = std::max(rowAtContentY(top), 0); row < count; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        const QRect rect = rectForIndex(index);
+        const QRect rect = placed(row);
         if (!rect.isValid() || rect.top() >= bottom)
             break;
-        if (delegate->knownHeight(index, rect.width()) != rect.height())
+        if (!heightHolds(row, rect))
             return false;
     }
     return true;
@@ -57,12 +74,11 @@ bool HistoryListView::measure(int top, int bottom)
     const int count = model()->rowCount(rootIndex());
     bool moved = false;
     for (int row = std::max(rowAtContentY(top), 0); row < count; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        const QRect rect = rectForIndex(index);
+        const QRect rect = placed(row);
         if (!rect.isValid() || rect.top() >= bottom)
             break;
-        if (delegate->knownHeight(index, rect.width()) != rect.height())
-            moved |= delegate->measuredHeight(index, rect.width()) != rect.height();
+        if (!heightHolds(row, rect))
+            moved |= delegate->measuredHeight(model()->index(row, 0, rootIndex()), rect.width()) != rect.height();
     }
     return moved;
 }
@@ -74,15 +90,13 @@ HistoryListView::Anchor HistoryListView::anchorNow(bool measuredOnly) const
     anchor.atEnd = bar->value() > 0 && bar->value() >= bar->maximum();
     const int top = verticalOffset();
     const int bottom = top + viewport()->height();
-    const HistoryRowDelegate* delegate = rowDelegate();
     const int first = rowAtContentY(top);
     const int count = model()->rowCount(rootIndex());
     for (int row = first; row >= 0 && row < count; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        const QRect rect = rectForIndex(index);
+        const QRect rect = placed(row);
         if (rect.top() >= bottom)
             break;
-        if (rect.top() >= top && (!measuredOnly || delegate->knownHeight(index, rect.width()) == rect.height())) {
+        if (rect.top() >= top && (!measuredOnly || heightHolds(row, rect))) {
             anchor.row = row;
             anchor.top = rect.top() - top;
             return anchor;
@@ -124,6 +138,27 @@ void HistoryListView::settle(std::optional<Anchor> anchor)
     }
 }
 
+void HistoryListView::premeasure(const Anchor& anchor)
+{
+    const int count = model()->rowCount(rootIndex());
+    if (count == 0 || (anchor.row < 0 && !anchor.atEnd))
+        return;
+    const HistoryRowDelegate* delegate = rowDelegate();
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    const int near = int(height * kNearViews);
+    const auto heightOf = [&](int row) { return delegate->measuredHeight(model()->index(row, 0, rootIndex()), width); };
+    // From the row that stays where it is, down through the view and past it, and up above it; at the end, up from
+    // the last row.
+    int below = anchor.atEnd ? count : anchor.row;
+    int y = anchor.atEnd ? height : anchor.top;
+    for (int row = anchor.row; !anchor.atEnd && row < count && y < height + near; ++row)
+        y += heightOf(row);
+    y = anchor.atEnd ? height : anchor.top;
+    for (int row = below - 1; row >= 0 && y > -near - (anchor.atEnd ? height : 0); --row)
+        y -= heightOf(row);
+}
+
 void HistoryListView::doItemsLayout()
 {
     if (m_settling || !model() || !rowDelegate()) {
@@ -135,6 +170,7 @@ void HistoryListView::doItemsLayout()
     {
         const QScopedValueRollback guard(m_settling, true);
         anchor = anchorNow(false);
+        premeasure(*anchor);
         QListView::doItemsLayout();
         keep(*anchor);
     }

@@ -37,6 +37,10 @@ private:
     HistoryRowDelegate* rowDelegate() const;
     // The item at content height `y` (the last one past the end) by the layout as it stands; -1 with none placed.
     int rowAtContentY(int y) const;
+    // The room item `row` has in the layout as it stands, in content coordinates.
+    QRect placed(int row) const;
+    // Whether the item has the height it measures at its width.
+    bool heightHolds(int row, const QRect& placed) const;
     // Whether every item that reaches into content heights [top, bottom) has the height it measures.
     bool settledIn(int top, int bottom) const;
     // Measures the items that reach into content heights [top, bottom); true when one of them was placed at
@@ -47,6 +51,9 @@ private:
     // or shrink); else the row at the top.
     Anchor anchorNow(bool measuredOnly) const;
     void keep(const Anchor& anchor);
+    // Measures at the view's width the rows that will show, and those near them, once the list is laid out with
+    // `anchor` kept: one layout then places them right.
+    void premeasure(const Anchor& anchor);
     // Measures what is in view and near it and, where a height was wrong, lays the list out again with `anchor` (by
     // default where the list stands now) kept.
     void settle(std::optional<Anchor> anchor = std::nullopt);

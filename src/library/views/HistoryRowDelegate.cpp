@@ -161,9 +161,13 @@ int HistoryRowDelegate::fixedHeight(const QModelIndex& index) const
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int width = option.rect.width() > 0 ? option.rect.width() : 800;
-    if (itemOf(index) != Item::row)
+    // A layout asks every item: its kind and row are read from the model itself where it is the entries model.
+    const auto* entries = qobject_cast<const HistoryEntriesModel*>(index.model());
+    const Item item = entries ? entries->itemAt(index.row()) : itemOf(index);
+    if (item != Item::row)
         return QSize(width, fixedHeight(index));
-    const HistoryRow* row = rowOf(index);
+    const int at = entries ? entries->listRowAt(index.row()) : index.data(HistoryEntriesModel::RowIndexRole).toInt();
+    const HistoryRow* row = at >= 0 && at < m_list.rows().size() ? &m_list.rows().at(at) : nullptr;
     const auto found = row ? m_blocks.constFind(row->id) : m_blocks.cend();
     if (found == m_blocks.cend())
         return QSize(width, oneLineHeight(width));
