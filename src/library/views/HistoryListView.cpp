@@ -23,6 +23,9 @@ int HistoryListView::rowAtContentY(int y) const
     const int count = model() ? model()->rowCount(rootIndex()) : 0;
     if (count == 0)
         return -1;
+    // The view finds an item by its place without asking the delegate for each one it passes.
+    if (const QModelIndex at = indexAt(QPoint(1, y - verticalOffset())); at.isValid())
+        return at.row();
     int low = 0;
     int high = count - 1;
     while (low < high) {
@@ -55,31 +58,38 @@ bool HistoryListView::heightHolds(int row, const QRect& placed) const
     return rowDelegate()->knownHeight(model()->index(row, 0, rootIndex()), placed.width()) == placed.height();
 }
 
-bool HistoryListView::settledIn(int top, int bottom) const
+template<typename Visit> void HistoryListView::forEachPlaced(int top, int bottom, Visit&& visit) const
 {
     const int count = model()->rowCount(rootIndex());
-    for (int row = std::max(rowAtContentY(top), 0); row < count; ++row) {
-        const QRect rect = placed(row);
-        if (!rect.isValid() || rect.top() >= bottom)
-            break;
-        if (!heightHolds(row, rect))
-            return false;
+    int row = std::max(rowAtContentY(top), 0);
+    QRect rect = row < count ? rectForIndex(model()->index(row, 0, rootIndex())) : QRect();
+    while (row < count && rect.isValid() && rect.top() < bottom) {
+        const QRect next = row + 1 < count ? rectForIndex(model()->index(row + 1, 0, rootIndex())) : QRect();
+        QRect room = rect;
+        room.setBottom(std::max(next.isValid() ? next.top() : contentsSize().height(), rect.top()) - 1);
+        if (!visit(row, room))
+            return;
+        rect = next;
+        ++row;
     }
-    return true;
+}
+
+bool HistoryListView::settledIn(int top, int bottom) const
+{
+    bool settled = true;
+    forEachPlaced(top, bottom, [&](int row, const QRect& room) { return settled = heightHolds(row, room); });
+    return settled;
 }
 
 bool HistoryListView::measure(int top, int bottom)
 {
     const HistoryRowDelegate* delegate = rowDelegate();
-    const int count = model()->rowCount(rootIndex());
     bool moved = false;
-    for (int row = std::max(rowAtContentY(top), 0); row < count; ++row) {
-        const QRect rect = placed(row);
-        if (!rect.isValid() || rect.top() >= bottom)
-            break;
-        if (!heightHolds(row, rect))
-            moved |= delegate->measuredHeight(model()->index(row, 0, rootIndex()), rect.width()) != rect.height();
-    }
+    forEachPlaced(top, bottom, [&](int row, const QRect& room) {
+        if (!heightHolds(row, room))
+            moved |= delegate->measuredHeight(model()->index(row, 0, rootIndex()), room.width()) != room.height();
+        return true;
+    });
     return moved;
 }
 
@@ -121,21 +131,40 @@ void HistoryListView::settle(std::optional<Anchor> anchor)
 {
     if (m_settling || !model() || !rowDelegate())
         return;
+    // The rows near the view were all found to have their heights since the last layout (a paint after a scroll
+    // step, or a step within them): nothing to measure.
+    const int height = viewport()->height();
+    const int near = int(height * kNearViews);
+    if (!anchor && m_settled.layouts == m_layouts && m_settled.width == viewport()->width()
+        && rowAtContentY(verticalOffset() - near) >= m_settled.first
+        && rowAtContentY(verticalOffset() + height + near) <= m_settled.last)
+        return;
     const QScopedValueRollback guard(m_settling, true);
+    const auto remember = [this](int top, int bottom) {
+        m_settled = {std::max(rowAtContentY(top), 0), rowAtContentY(bottom), viewport()->width(), m_layouts};
+    };
     for (int pass = 0; pass < kSettlePasses; ++pass) {
         const int top = verticalOffset();
-        const int height = viewport()->height();
-        const int near = int(height * kNearViews);
-        if (settledIn(top - near, top + height + near))
+        if (settledIn(top - near, top + height + near)) {
+            remember(top - near, top + height + near);
             return;
+        }
         if (!anchor)
             anchor = anchorNow(true);
         // Beyond the rows near: the next few scroll steps find theirs measured and lay nothing out again.
-        if (!measure(top - 2 * near, top + height + 2 * near))
+        if (!measure(top - 2 * near, top + height + 2 * near)) {
+            remember(top - 2 * near, top + height + 2 * near);
             return;
-        QListView::doItemsLayout();
+        }
+        layOut();
         keep(*anchor);
     }
+}
+
+void HistoryListView::layOut()
+{
+    ++m_layouts;
+    QListView::doItemsLayout();
 }
 
 void HistoryListView::premeasure(const Anchor& anchor)
@@ -162,7 +191,7 @@ void HistoryListView::premeasure(const Anchor& anchor)
 void HistoryListView::doItemsLayout()
 {
     if (m_settling || !model() || !rowDelegate()) {
-        QListView::doItemsLayout();
+        layOut();
         return;
     }
     // The row at the top stays where it is whatever the rows above it measure at a new width.
@@ -171,7 +200,7 @@ void HistoryListView::doItemsLayout()
         const QScopedValueRollback guard(m_settling, true);
         anchor = anchorNow(false);
         premeasure(*anchor);
-        QListView::doItemsLayout();
+        layOut();
         keep(*anchor);
     }
     settle(anchor);
@@ -193,7 +222,7 @@ void HistoryListView::scrollTo(const QModelIndex& index, ScrollHint hint)
                 anchor = anchorNow(true);
             if (!measure(target.top() - reach, target.bottom() + reach))
                 break;
-            QListView::doItemsLayout();
+            layOut();
             keep(*anchor);
         }
     }

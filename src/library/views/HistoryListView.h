@@ -6,7 +6,7 @@ class HistoryRowDelegate;
 
 // The history page's list. A meeting row is as tall as its name's lines at the list's width, which takes measuring
 // its words; with thousands of meetings loaded, measuring them all at each resize step or new page would take frames.
-// So only the rows in view and a screen's height around them are measured; the rest are placed by the delegate's
+// So only the rows in view and half a screen's height around them are measured; the rest are placed by the delegate's
 // estimate and measured as they come near. A correction keeps the row at the top of the view where it is (the rows
 // above it may move the scroll bar a little), and a list scrolled to its end stays at its end. A row scrolled to (a
 // key, a press on a far row) is measured with the rows around it first, so it lands whole where it was asked to.
@@ -19,7 +19,7 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // How far past the view, above and below, rows are measured: a share of the view's height.
-    static constexpr double kNearViews = 1.0;
+    static constexpr double kNearViews = 0.5;
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -41,6 +41,9 @@ private:
     QRect placed(int row) const;
     // Whether the item has the height it measures at its width.
     bool heightHolds(int row, const QRect& placed) const;
+    // Calls `visit(row, room)` for the items that reach into content heights [top, bottom), in order, while it
+    // returns true.
+    template<typename Visit> void forEachPlaced(int top, int bottom, Visit&& visit) const;
     // Whether every item that reaches into content heights [top, bottom) has the height it measures.
     bool settledIn(int top, int bottom) const;
     // Measures the items that reach into content heights [top, bottom); true when one of them was placed at
@@ -58,5 +61,17 @@ private:
     // default where the list stands now) kept.
     void settle(std::optional<Anchor> anchor = std::nullopt);
 
+    // The list's own layout, counted.
+    void layOut();
+
+    // The rows last found to have their heights, at a width and a layout.
+    struct Settled {
+        int first = 0;
+        int last = -1;
+        int width = -1;
+        quint64 layouts = 0;
+    };
     bool m_settling = false;
+    quint64 m_layouts = 0;
+    Settled m_settled;
 };
