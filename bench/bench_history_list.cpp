@@ -1,7 +1,9 @@
 // The history list over 10,000 meetings, paged from the stand-in through the real client: the time from a page's
 // reply leaving the server to its rows decoded, sectioned by month and in the list model, for the first page and for
 // each further page (a scroll step that reaches the end of what is loaded), the model reads of one screenful, and the
-// painting of the page's list through its delegate: one screenful, and one scroll step (a wheel notch) at a time.
+// painting of the page's list through its delegate: one screenful, and one scroll step (a wheel notch) at a time. The
+// list's layout (every entry placed, the rows in view and near measured) is timed once over all the entries and at each
+// step of a resize from the widest page to the narrowest, where names wrap.
 //
 // Usage: bench_history_list [meetings (default 10000)]
 #include "BenchClient.h"
@@ -9,6 +11,7 @@
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
+#include "library/views/HistoryListView.h"
 #include "library/views/HistoryRowDelegate.h"
 #include "net/MinutesAPI.h"
 #include "routes/Routes.h"
@@ -94,7 +97,7 @@ int main(int argc, char* argv[])
         = medianMicros(9, [&] { (void)history::sections(list.rows(), false, client.clock); }) / 1000;
 
     // The page's list as drawn: a 1132 by 860 window's list area, every row painted by the delegate.
-    QListView view;
+    HistoryListView view;
     HistoryRowDelegate delegate(list, client.clock, [] { return TranscriptionSnapshot{}; });
     view.setItemDelegate(&delegate);
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -125,6 +128,21 @@ int main(int argc, char* argv[])
         paintOnce();
         stepMs.push_back(double(step.nsecsElapsed()) / 1e6);
     }
+    // A resize in steps from the widest page down to the narrowest and back, the list laid out again at each width
+    // as the page does (its names wrap onto more lines as it narrows).
+    std::vector<double> resizeMs;
+    const auto layoutAt = [&](int width) {
+        view.resize(width, 700);
+        QElapsedTimer timer;
+        timer.start();
+        view.doItemsLayout();
+        (void)view.verticalScrollBar()->maximum();
+        resizeMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    };
+    for (int width = 1132; width >= 340; width -= 24)
+        layoutAt(width);
+    for (int width = 340; width <= 1132; width += 24)
+        layoutAt(width);
 
     const double frameMs = 1000.0 / 60;
     std::printf("%d meetings in %zu pages; %d entries in the model (%lld sections)\n", int(list.rows().size()),
@@ -137,7 +155,16 @@ int main(int argc, char* argv[])
                 bench::verdict(median(further) <= frameMs));
     std::printf("one screenful of model reads: %.1f us (ratio to a frame %.4f)\n", readUs, readUs / 1000 / frameMs);
     std::printf("regrouping all %d rows: %.2f ms\n", int(list.rows().size()), sectionsMs);
-    std::printf("list layout of all %d entries: %.2f ms\n", model.rowCount(), layoutMs);
+    // The layout of the whole list, at a new width as at the first, within a quarter of a frame.
+    const double layoutGoal = 4.0; // a quarter of a 60 Hz frame
+    const auto goal = [layoutGoal](double ms) { return ms <= layoutGoal ? "met" : "NOT MET"; };
+    std::printf("list layout of all %d entries: %.2f ms (goal <= %.0f ms, a quarter of a frame: %s, ratio %.3f)\n",
+                model.rowCount(), layoutMs, layoutGoal, goal(layoutMs), layoutMs / layoutGoal);
+    const double worstResize = *std::max_element(resizeMs.begin(), resizeMs.end());
+    std::printf("list layout at a new width (%zu resize steps, 1132 to 340 px and back): median %.2f ms, worst %.2f ms "
+                "(goal <= %.0f ms: %s, ratio %.3f)\n",
+                resizeMs.size(), median(resizeMs), worstResize, layoutGoal, goal(worstResize),
+                worstResize / layoutGoal);
     std::printf("painting one screenful through the delegate: %.2f ms (ratio to a 16.7 ms frame %.3f)\n", screenMs,
                 screenMs / frameMs);
     std::printf("scroll step (a wheel notch) and paint: median %.2f ms, worst %.2f ms (ratio to a frame %.3f)\n",

@@ -37,6 +37,10 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // An item's kind and its HistoryList row (-1 for none), as KindRole and RowIndexRole give them, read without a
+    // QVariant: a layout of the list asks every item.
+    Item itemAt(int at) const { return at >= 0 && at < m_flat.size() ? m_flat.at(at).item : Item::footer; }
+    int listRowAt(int at) const { return at >= 0 && at < m_flat.size() ? m_flat.at(at).row : -1; }
 
     // Rebuilds from the list. Given the first row that changed, the items of the rows before it stay: the others are
     // grouped again on their own and put back after them, without a reset.

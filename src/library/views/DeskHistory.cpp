@@ -9,6 +9,7 @@
 #include "library/HistoryList.h"
 #include "library/HistoryStore.h"
 #include "library/LibraryServices.h"
+#include "library/views/HistoryListView.h"
 #include "library/views/HistoryMenu.h"
 #include "library/views/HistoryRowDelegate.h"
 #include "platform/Detached.h"
@@ -44,22 +45,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The first heading's item holds the room of the top that lies over it: the place it tells (to a reader of the screen,
-// to its paint) starts under that room.
-class HistoryListView : public QListView {
-public:
-    HistoryListView(const HistoryRowDelegate& delegate, QWidget* parent) : QListView(parent), m_delegate(delegate) {}
-    QRect visualRect(const QModelIndex& index) const override
-    {
-        QRect rect = QListView::visualRect(index);
-        if (rect.isValid())
-            rect.setTop(rect.top() + m_delegate.leadOf(index));
-        return rect;
-    }
-
-private:
-    const HistoryRowDelegate& m_delegate;
-};
 
 constexpr qreal kDeskHistorySide = 40;
 constexpr qreal kDeskHistoryMaxColumn = 960;
@@ -500,7 +485,7 @@ QWidget* DeskHistory::buildStatePage()
 
 QWidget* DeskHistory::buildListView()
 {
-    m_view = new HistoryListView(*m_delegate, m_body);
+    m_view = new HistoryListView(m_body);
     m_view->setObjectName(QStringLiteral("HistoryListView"));
     m_view->setAccessibleName(QStringLiteral("Meetings"));
     m_view->setFrameShape(QFrame::NoFrame);

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QTimeZone>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 constexpr qreal kHistoryRowDelegateRadius = 14;       // section card corners
@@ -146,21 +147,91 @@ int HistoryRowDelegate::leadOf(const QModelIndex& index) const
     return index.row() == 0 && itemOf(index) == Item::heading ? m_lead : 0;
 }
 
-QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+int HistoryRowDelegate::fixedHeight(const QModelIndex& index) const
 {
-    const int width = option.rect.width() > 0 ? option.rect.width() : 800;
     switch (itemOf(index)) {
     case Item::heading: {
         const qreal above = index.row() == 0 ? leadOf(index) + pt(kTop) : pt(kSectionGap);
-        return QSize(width, int(std::ceil(above + m_headingMetrics.height() + pt(kHeadingGap))));
+        return int(std::ceil(above + m_headingMetrics.height() + pt(kHeadingGap)));
     }
     case Item::row:
-        return QSize(width, blockOf(index, width).height);
-    case Item::job: return QSize(width, int(pt(kRowHeight)));
+    case Item::job:
+        return int(pt(kRowHeight));
     case Item::footer:
-        return QSize(width, int((m_list.hasMore() ? pt(kSectionGap) + pt(kButtonHeight) : 0) + pt(kBottom)));
+        return int((m_list.hasMore() ? pt(kSectionGap) + pt(kButtonHeight) : 0) + pt(kBottom));
     }
-    return {};
+    return 0;
+}
+
+QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int width = option.rect.width() > 0 ? option.rect.width() : 800;
+    // A layout asks every item: its kind and row are read from the model itself where it is the entries model.
+    const auto* entries = qobject_cast<const HistoryEntriesModel*>(index.model());
+    const Item item = entries ? entries->itemAt(index.row()) : itemOf(index);
+    if (item != Item::row)
+        return QSize(width, fixedHeight(index));
+    const int at = entries ? entries->listRowAt(index.row()) : index.data(HistoryEntriesModel::RowIndexRole).toInt();
+    const HistoryRow* row = at >= 0 && at < m_list.rows().size() ? &m_list.rows().at(at) : nullptr;
+    const auto found = row ? m_blocks.constFind(row->id) : m_blocks.cend();
+    if (found == m_blocks.cend())
+        return QSize(width, oneLineHeight(width));
+    if (found->width == width && found->laidOutFor == *row)
+        return QSize(width, found->height);
+    // Not measured at this width (or the meeting changed since): its height at the nearest width it was measured at.
+    int nearest = -1;
+    int height = oneLineHeight(width);
+    for (const auto& [seenWidth, seenHeight] : found->seen) {
+        if (seenWidth > 0 && (nearest < 0 || std::abs(seenWidth - width) < nearest)) {
+            nearest = std::abs(seenWidth - width);
+            height = seenHeight;
+        }
+    }
+    return QSize(width, height);
+}
+
+std::optional<int> HistoryRowDelegate::knownHeight(const QModelIndex& index, int rowWidth) const
+{
+    if (itemOf(index) != Item::row)
+        return fixedHeight(index);
+    // Past midnight a row's day may read otherwise: it is measured again.
+    if (m_clock.now().toMSecsSinceEpoch() >= m_blocksDayEnds)
+        return std::nullopt;
+    const HistoryRow* row = rowOf(index);
+    if (!row)
+        return fixedHeight(index);
+    const auto found = m_blocks.constFind(row->id);
+    if (found == m_blocks.cend() || found->width != rowWidth || !(found->laidOutFor == *row))
+        return std::nullopt;
+    return found->height;
+}
+
+int HistoryRowDelegate::measuredHeight(const QModelIndex& index, int rowWidth) const
+{
+    if (itemOf(index) != Item::row || !rowOf(index))
+        return fixedHeight(index);
+    return blockOf(index, rowWidth).height;
+}
+
+int HistoryRowDelegate::rowsMeasuredAt(int rowWidth) const
+{
+    return int(std::count_if(m_blocks.cbegin(), m_blocks.cend(),
+                             [rowWidth](const Block& block) { return block.width == rowWidth; }));
+}
+
+int HistoryRowDelegate::oneLineHeight(int rowWidth) const
+{
+    if (rowWidth == m_oneLineWidth)
+        return m_oneLineHeight;
+    const QRectF card = column(QRectF(0, 0, rowWidth, pt(kRowHeight)));
+    const qreal title = m_titleMetrics.height() + pt(kTitleGap);
+    // As blockOf lays out a row whose title takes one line, the badge and the kind beside the day and length.
+    const qreal height = rowBlocks(card)
+        ? 2 * pt(14) + title + std::max(m_subMetrics.height(), m_badgeMetrics.height() + 2 * pt(6))
+        : std::max(pt(kRowHeight), 2 * pt(kHistoryRowPadY) + title + m_subMetrics.height());
+    m_oneLineWidth = rowWidth;
+    m_oneLineHeight = int(std::ceil(height));
+    return m_oneLineHeight;
 }
 
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -455,18 +526,34 @@ const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& 
     }
     // Keyed by the meeting: a reload keeps the shapes of the rows it keeps; a row that changed is laid out again.
     static const Block none;
-    const int at = index.data(HistoryEntriesModel::RowIndexRole).toInt();
-    if (at < 0 || at >= m_list.rows().size())
+    const HistoryRow* shown = rowOf(index);
+    if (!shown)
         return none;
-    const HistoryRow& row = m_list.rows().at(at);
+    const HistoryRow& row = *shown;
     Block& block = m_blocks[row.id];
     const bool same = block.laidOutFor == row;
     if (same && block.width == rowWidth)
         return block;
     // Its words' widths hold at any width: a new width only places them again.
-    if (!same)
+    if (!same) {
+        const std::array<std::pair<int, int>, 4> seen = block.seen;
+        const int nextSeen = block.nextSeen;
         block = Block{-1, row, m_titleMetrics.horizontalAdvance(row.title)};
+        block.seen = seen;
+        block.nextSeen = nextSeen;
+    }
     block.width = rowWidth;
+    // Its height at this width is kept among the last few, the estimate for a width near it.
+    const auto remember = [&block, rowWidth]() -> const Block& {
+        auto kept = std::find_if(block.seen.begin(), block.seen.end(),
+                                 [rowWidth](const std::pair<int, int>& seen) { return seen.first == rowWidth; });
+        if (kept == block.seen.end()) {
+            kept = block.seen.begin() + block.nextSeen;
+            block.nextSeen = (block.nextSeen + 1) % int(block.seen.size());
+        }
+        *kept = {rowWidth, block.height};
+        return block;
+    };
     block.titleCut = block.badgeUnder = block.kindUnder = false;
     const QString& title = row.title;
     const QRectF card = column(QRectF(0, 0, rowWidth, pt(kRowHeight)));
@@ -482,7 +569,7 @@ const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& 
         block.height = int(std::ceil(std::max(pt(kRowHeight),
                                               2 * pt(kHistoryRowPadY) + block.title.size() * m_titleMetrics.height()
                                                   + pt(kTitleGap) + m_subMetrics.height())));
-        return block;
+        return remember();
     }
     // The badge stays beside the day and length while both fit; else it goes under them. The kind follows the day
     // and length while it fits whole beside them (and the badge beside it), else it takes a line of its own.
@@ -501,7 +588,13 @@ const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& 
     block.height = int(std::ceil(2 * pt(14) + block.title.size() * m_titleMetrics.height() + pt(kTitleGap) + line
                                  + (block.kindUnder ? pt(4) + m_subMetrics.height() : 0)
                                  + (block.badgeUnder ? pt(8) + badge.height() : 0)));
-    return block;
+    return remember();
+}
+
+const HistoryRow* HistoryRowDelegate::rowOf(const QModelIndex& index) const
+{
+    const int at = index.data(HistoryEntriesModel::RowIndexRole).toInt();
+    return at >= 0 && at < m_list.rows().size() ? &m_list.rows().at(at) : nullptr;
 }
 
 QRectF HistoryRowDelegate::titlePlace(const Cells& cells, const Block& block) const

@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStyledItemDelegate>
+#include <array>
 #include <functional>
+#include <optional>
 
 class Clock;
 class HistoryList;
@@ -35,7 +37,16 @@ public:
                        QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A meeting row's height as measured at this width; a row not measured at it yet is placed by an estimate (its
+    // height at the nearest width it was measured at, else a one-line row's), with nothing wrapped or measured, so a
+    // layout of thousands of rows stays cheap. The list measures the rows it shows (HistoryListView).
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The item's height at `rowWidth` as painted, measuring a meeting row there once.
+    int measuredHeight(const QModelIndex& index, int rowWidth) const;
+    // The item's height at `rowWidth` when it is known without measuring anything: what sizeHint gives for it.
+    std::optional<int> knownHeight(const QModelIndex& index, int rowWidth) const;
+    // How many meeting rows are measured at `rowWidth`.
+    int rowsMeasuredAt(int rowWidth) const;
     // A heading, and a meeting's title, type, day and duration in their cells.
     QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override;
     // A row's tooltip: the more button's, else the row's whole title and type, which a narrow page elides.
@@ -99,8 +110,17 @@ private:
         bool badgeUnder = false;
         bool kindUnder = false; // the kind takes a line of its own under the day and length
         int height = 0;
+        // The heights it had at the last widths it was measured at: the estimate at a width not measured yet.
+        std::array<std::pair<int, int>, 4> seen{};
+        int nextSeen = 0;
     };
     const Block& blockOf(const QModelIndex& index, int rowWidth) const;
+    // The meeting row `index` shows, or none.
+    const HistoryRow* rowOf(const QModelIndex& index) const;
+    // The height of a row whose title takes one line, at `rowWidth`.
+    int oneLineHeight(int rowWidth) const;
+    // The height of an item that is not a meeting row.
+    int fixedHeight(const QModelIndex& index) const;
     // Where a row with its cells draws its title's lines, centred with the type line under them.
     QRectF titlePlace(const Cells& cells, const Block& block) const;
     struct BlockPlaces {
@@ -117,6 +137,8 @@ private:
 
     mutable QHash<QString, Block> m_blocks;
     mutable qint64 m_blocksDayEnds = 0; // when "Today" and "Yesterday" move, in ms since the epoch
+    mutable int m_oneLineWidth = -1;
+    mutable int m_oneLineHeight = 0;
     const HistoryList& m_list;
     const Clock& m_clock;
     std::function<TranscriptionSnapshot()> m_job;

@@ -2,6 +2,7 @@
 
 #include "book/DisplayHelpers.h"
 #include "library/DeskNavigator.h"
+#include "library/HistoryLabels.h"
 #include "library/HomeRules.h"
 #include "library/TitleFromFileName.h"
 #include "ui/Fonts.h"
