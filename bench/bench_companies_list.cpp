@@ -236,11 +236,10 @@ int main(int argc, char** argv)
         client.server.script("GET", QStringLiteral("/pelmar/attention"),
                              standin::Reply::text(attention, 200, "application/json"));
         bool done = false;
-        auto load = [&]() -> QCoro::Task<> {
-            co_await store.load();
-            done = true;
-        };
-        auto task = load();
+        auto task = [](QCoro::Task<void> loading, bool& flag) -> QCoro::Task<void> {
+            co_await loading;
+            flag = true;
+        }(store.load(), done);
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         settle();
