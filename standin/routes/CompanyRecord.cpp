@@ -297,7 +297,8 @@ QJsonObject companyFromRecord(const QJsonObject& company, const QJsonObject& ext
             standing.insert(QStringLiteral("exposure"),
                             QJsonObject{{QStringLiteral("currency"), penalty.value(QStringLiteral("currency"))},
                                         {QStringLiteral("amount"), penalty.value(QStringLiteral("amount"))},
-                                        {QStringLiteral("text"), QStringLiteral("Late filing penalty of about ") + penaltyAmount(penalty)},
+                                        {QStringLiteral("text"),
+                                         QStringLiteral("Late filing penalty of about ") + penaltyAmount(penalty)},
                                         {QStringLiteral("source"), QStringLiteral("Penalty schedule")}});
     }
     if (!actions.isEmpty())

@@ -487,7 +487,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("nextDue");
         QTest::newRow("months overdue, a fact missing") << "co-012" << "exposed" << "" << "review" << "2027-08-22";
-        QTest::newRow("overdue with a penalty") << "co-005" << "exposed" << "Late filing penalty of about 25,000" << "clear"
+        QTest::newRow("overdue with a penalty") << "co-005"
+                                                << "exposed"
+                                                << "Late filing penalty of about 25,000"
+                                                << "clear"
                                                 << "2027-09-01";
         QTest::newRow("due within the month") << "co-010" << "due" << "" << "clear" << "2027-10-08";
     }

@@ -364,7 +364,8 @@ void SummaryTab::refresh()
     if (m_model.result()) {
         const auto& items = m_model.result()->actionItems;
         for (int i = 0; i < items.size(); ++i)
-            if (!m_model.done().contains(i) && items.at(i).dueState(m_context.clock) != NativeActionItem::DueState::done)
+            if (!m_model.done().contains(i)
+                && items.at(i).dueState(m_context.clock) != NativeActionItem::DueState::done)
                 open.append(items.at(i).text);
     }
     if (open != openItems()) {

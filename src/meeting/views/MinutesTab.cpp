@@ -626,6 +626,12 @@ void MinutesWordWindow::keyPressEvent(QKeyEvent* event)
                                                        : MinutesEditor::PagePart::ribbon);
 }
 
+void MinutesWordWindow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    focusEditor(MinutesEditor::PagePart::document);
+}
+
 void MinutesWordWindow::focusEditor(MinutesEditor::PagePart part)
 {
     for (QWidget* stop : FocusTrap::stops(this))
