@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -377,6 +378,74 @@ private Q_SLOTS:
         // One edit: a single undo puts the document back as it was before the arrows.
         e.js(QStringLiteral("document.querySelector('[data-cmd=\"undo\"]').click()"));
         QTRY_COMPARE(shown(), before);
+    }
+
+    // An arrow moves the choice, then the list opened (by the mouse or Alt+Down) and a style picked from it: the pick
+    // applies at once, and leaving the list keeps it.
+    void theStyleListAppliesAPickFromTheOpenList_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("opened by the mouse") << true;
+        QTest::newRow("opened by Alt+Down") << false;
+    }
+    void theStyleListAppliesAPickFromTheOpenList()
+    {
+        QFETCH(bool, mouse);
+        EditorShell e;
+        QVERIFY(e.start());
+        QVERIFY(e.openByKeyboard());
+        e.editor->backButton()->setFocus(Qt::TabFocusReason);
+        e.key(Qt::Key_F6, Qt::ShiftModifier);
+        QTRY_COMPARE(e.pageFocus(), QStringLiteral("document"));
+        e.key(Qt::Key_End, Qt::ControlModifier);
+        const QString list = QStringLiteral("ribbon:Paragraph style");
+        e.js(QStringLiteral("document.querySelector('.style-select').focus()"));
+        QTRY_COMPARE(e.pageFocus(), list);
+        const auto chosen
+            = [&] { return e.js(QStringLiteral("return document.querySelector('.style-select').value")); };
+        const auto shown = [&] { return e.js(QStringLiteral("return document.querySelector('.doc').innerHTML")); };
+        const QJsonValue style = chosen();
+        const QJsonValue before = shown();
+        const bool down = e.js(QStringLiteral("const s = document.querySelector('.style-select');"
+                                              "return s.selectedIndex < s.options.length - 1"))
+                              .toBool();
+        const Qt::Key move = down ? Qt::Key_Down : Qt::Key_Up;
+        e.key(move);
+        QTRY_VERIFY(chosen() != style);
+        QCOMPARE(shown(), before);
+
+        if (mouse) {
+            const QJsonArray box = e.js(QStringLiteral("const r = document.querySelector('.style-select')"
+                                                       ".getBoundingClientRect();"
+                                                       "return [r.left + r.width / 2, r.top + r.height / 2]"))
+                                       .toArray();
+            QWidget* page = QApplication::focusWidget();
+            QVERIFY(page && box.size() == 2);
+            QTest::mouseClick(page, Qt::LeftButton, {},
+                              QPoint(qRound(box.at(0).toDouble()), qRound(box.at(1).toDouble())));
+        } else {
+            e.key(Qt::Key_Down, Qt::AltModifier);
+        }
+        // A style picked from the open list.
+        const auto listOpen = [] {
+            const QWindowList windows = QGuiApplication::topLevelWindows();
+            return std::any_of(windows.begin(), windows.end(),
+                               [](QWindow* window) { return window->isVisible() && window->type() == Qt::Popup; });
+        };
+        QTRY_VERIFY(listOpen());
+        e.key(move);
+        e.key(Qt::Key_Return);
+        QTRY_VERIFY(!listOpen());
+        QTRY_VERIFY(shown() != before);
+        QVERIFY(chosen() != style);
+        const QJsonValue picked = chosen();
+        QTRY_VERIFY(e.headerState() != QStringLiteral("Saved"));
+        // Leaving the list keeps the pick.
+        e.key(Qt::Key_Escape);
+        e.key(Qt::Key_Escape);
+        QTRY_COMPARE(e.pageFocus(), QStringLiteral("document"));
+        QCOMPARE(chosen(), picked);
+        QVERIFY(shown() != before);
     }
 
     // Back or Save pressed from the keyboard: the editor goes and the keyboard is on the page's Edit again, which
