@@ -448,6 +448,46 @@ private Q_SLOTS:
         QVERIFY(shown() != before);
     }
 
+    // Tab and Shift+Tab go one order in the editor window: from the header's ‹ by Tab through the header, the ribbon
+    // and into the document, and from the document by Shift+Tab back through the same stops in reverse, to ‹.
+    void tabAndShiftTabGoOneOrder()
+    {
+        EditorShell e;
+        QVERIFY(e.start());
+        QVERIFY(e.openByKeyboard());
+        // Where the keyboard is: a header control, or the page's part.
+        const auto stop = [&] {
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == e.editor->backButton())
+                return QStringLiteral("header:back");
+            if (focused == e.editor->saveButton())
+                return QStringLiteral("header:save");
+            if (focused && focused->metaObject()->className() == QByteArray("OneDriveButton"))
+                return QStringLiteral("header:onedrive");
+            return e.qtFocusInPage() ? e.pageFocus() : QStringLiteral("elsewhere");
+        };
+        const auto press = [&](Qt::KeyboardModifiers modifiers, const QString& from) {
+            e.key(Qt::Key_Tab, modifiers);
+            QString now;
+            // The page lets go of its focus before the header takes it: a stop is where the focus comes to rest.
+            QTest::qWaitFor([&] { return (now = stop()) != from && !now.startsWith(QLatin1String("elsewhere")); },
+                            5000);
+            return now;
+        };
+        e.editor->backButton()->setFocus(Qt::TabFocusReason);
+        QStringList forward{stop()};
+        while (forward.size() < 60 && forward.constLast() != QLatin1String("document"))
+            forward.append(press(Qt::NoModifier, forward.constLast()));
+        QCOMPARE(forward.constLast(), QStringLiteral("document"));
+        QVERIFY2(forward.contains(QStringLiteral("header:save")) && forward.contains(QStringLiteral("ribbon:Home")),
+                 qPrintable(forward.join(u'|')));
+        QStringList backward{stop()};
+        while (backward.size() < forward.size() && backward.constLast() != QLatin1String("header:back"))
+            backward.append(press(Qt::ShiftModifier, backward.constLast()));
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward.join(u'|'), forward.join(u'|'));
+    }
+
     // Back or Save pressed from the keyboard: the editor goes and the keyboard is on the page's Edit again, which
     // shows it.
     void closingByKeyboardGivesEditTheFocus_data()
