@@ -248,6 +248,7 @@ int main(int argc, char** argv)
     line("further keystrokes (name):", typing);
     line("keystrokes (registry number):", number);
     line("Backspace while clearing:", erasing);
-    const double worstMedian = std::max({filter.median(), firstKey.median(), typing.median(), number.median(), erasing.median()});
+    const double worstMedian
+        = std::max({filter.median(), firstKey.median(), typing.median(), number.median(), erasing.median()});
     return worstMedian <= goal ? 0 : 1;
 }

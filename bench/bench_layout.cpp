@@ -58,8 +58,9 @@ int main(int argc, char* argv[])
     const double byRef = run(lastRef, std::nullopt);
     const double byKind = run(std::nullopt, board);
     const double worst = std::max(byRef, byKind);
-    std::printf("resolveLayout over %d templates: %.2f us by reference, %.2f us by kind (budget %.0f us, %.1f%% used)\n",
-                templates, byRef, byKind, budgetMicros, 100.0 * worst / budgetMicros);
+    std::printf(
+        "resolveLayout over %d templates: %.2f us by reference, %.2f us by kind (budget %.0f us, %.1f%% used)\n",
+        templates, byRef, byKind, budgetMicros, 100.0 * worst / budgetMicros);
     if (sink < 0)
         std::printf("unreachable\n");
     return worst <= budgetMicros ? 0 : 1;

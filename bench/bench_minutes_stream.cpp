@@ -88,7 +88,8 @@ int main(int argc, char** argv)
 
     const Rate rate = parseRate();
     std::printf("parse 50 MB in random pieces: %.0f MB/s of CPU time, %.0f MB/s of wall time (goal >= 200 MB/s, "
-                "ratio %.2f)\n", rate.cpu, rate.wall, rate.cpu / 200.0);
+                "ratio %.2f)\n",
+                rate.cpu, rate.wall, rate.cpu / 200.0);
 
     BenchClient client(QStringLiteral("bench"), std::nullopt);
     standin::installMinutesRoutes(client.server);

@@ -94,7 +94,7 @@ private:
         QString lowerName;
         bool needsAction;
     };
-    QList<Entry> m_needsOrder;   // companies needing action, sorted
+    QList<Entry> m_needsOrder; // companies needing action, sorted
     QList<Entry> m_upToDateOrder;
     QHash<QString, QList<PelmarAttentionItem>> m_items;
     QHash<const PelmarCompany*, int> m_order;

@@ -10,10 +10,10 @@ class QPropertyAnimation;
 
 // Draws the presenter's dialog over `host` (the main window): a backdrop of ink at 45 % over the whole host, the
 // dialog centred at its own size. A dialog taller than the window minus 16 points above and below is given that
-// height and scrolls its body; one that cannot shrink (a fixed size) keeps its size, centred. A click on the backdrop or Escape closes the dialog; it fades in
-// and out over 0.15 s when a dialog opens from nothing or the last one closes (a replacement swaps at once).
-// Keyboard focus stays inside the dialog while it shows and goes back where it was after. With no dialog the layer
-// is hidden, so clicks and keys reach the page.
+// height and scrolls its body; one that cannot shrink (a fixed size) keeps its size, centred. A click on the backdrop
+// or Escape closes the dialog; it fades in and out over 0.15 s when a dialog opens from nothing or the last one closes
+// (a replacement swaps at once). Keyboard focus stays inside the dialog while it shows and goes back where it was
+// after. With no dialog the layer is hidden, so clicks and keys reach the page.
 class DeskDialogLayer : public QWidget {
     Q_OBJECT
 public:

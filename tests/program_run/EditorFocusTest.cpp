@@ -41,9 +41,14 @@ private Q_SLOTS:
         const QString lock = QStringLiteral("/history/") + kMeeting + "/lock";
         QCOMPARE(run.server.count("POST", lock), 1);
 
-        // ‹ is the window's first stop.
-        QVERIFY(pressKeys(run.program.processId(), {Key::tab, Key::enter}));
-        QTRY_COMPARE_WITH_TIMEOUT(run.server.count("DELETE", lock), 1, kKeyMs);
+        // The editor opens with the keyboard in its document: F6 takes it to the header, ‹ first. The page hands it
+        // over in its own time, and an Enter before that goes into the document.
+        QVERIFY(pressKeys(run.program.processId(), {Key::f6}));
+        for (int i = 0; i < 3 && run.server.count("DELETE", lock) == 0; ++i) {
+            QVERIFY(pressKeys(run.program.processId(), {Key::enter}));
+            QTest::qWaitFor([&] { return run.server.count("DELETE", lock) == 1; }, kKeyMs);
+        }
+        QCOMPARE(run.server.count("DELETE", lock), 1);
         QVERIFY(pressKeys(run.program.processId(), {Key::space}));
         QTRY_COMPARE_WITH_TIMEOUT(run.server.count("POST", lock), 2, kKeyMs);
         QCOMPARE(run.server.count("DELETE", lock), 1);
@@ -85,12 +90,13 @@ private Q_SLOTS:
             return !patches.isEmpty()
                 && patches.constLast().json().toObject().value("minutes").toString().contains(text);
         };
-        // Typed into the document once it shows; its autosave tells.
+        // Typed into the document once it shows; its save tells.
         QElapsedTimer typing;
         typing.start();
         while (!saved(QStringLiteral("k")) && typing.elapsed() < kEditingMs) {
-            QVERIFY(input.type({Key{'k'}}));
-            QTest::qWaitFor([&] { return saved(QStringLiteral("k")); }, 2000);
+            // A key typed before the document shows goes nowhere; Ctrl+S saves what it got.
+            QVERIFY(input.type({Key{'k'}, Key{'s', XCB_MOD_MASK_CONTROL}}));
+            QTest::qWaitFor([&] { return saved(QStringLiteral("k")); }, kKeyMs);
         }
         QVERIFY2(saved(QStringLiteral("k")), "what was typed never reached the document");
         QVERIFY(input.type({Key::escape, Key{'x'}, Key::escape, Key{'r'}}));

@@ -25,6 +25,7 @@ struct Key {
     static const Key enter;
     static const Key space;
     static const Key escape;
+    static const Key f6;
 };
 inline const Key Key::ctrlQ{'q', XCB_MOD_MASK_CONTROL};
 inline const Key Key::tab{0xff09, 0};
@@ -32,6 +33,7 @@ inline const Key Key::shiftTab{0xff09, XCB_MOD_MASK_SHIFT};
 inline const Key Key::enter{0xff0d, 0};
 inline const Key Key::space{' ', 0};
 inline const Key Key::escape{0xff1b, 0};
+inline const Key Key::f6{0xffc3, 0};
 
 // The largest window of process `pid` on screen (the main window); none while it has none.
 inline xcb_window_t mainWindowOf(xcb_connection_t* x, qint64 pid)

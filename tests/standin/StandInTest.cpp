@@ -5,13 +5,13 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QWebSocketHandshakeOptions>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
+#include <QWebSocketHandshakeOptions>
 #include <memory>
 
 using namespace standin;

@@ -1,6 +1,6 @@
+#include "ui/DeskDialogs.h"
 #include "TestRegistry.h"
 #include "ui/DeskDialogLayer.h"
-#include "ui/DeskDialogs.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 

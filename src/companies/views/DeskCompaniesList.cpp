@@ -629,7 +629,8 @@ void DeskCompaniesList::rebuildTabs()
     if (shape == m_tabsShape) {
         // Only the choice moved: the tabs stay, and only the two that changed repaint.
         for (const QPointer<QWidget>& tab : std::as_const(m_tabWidgets)) {
-            if (auto* filter = static_cast<FilterTab*>(tab.data()); filter && filter->isSelected() != (filter->key() == model.filter()))
+            if (auto* filter = static_cast<FilterTab*>(tab.data());
+                filter && filter->isSelected() != (filter->key() == model.filter()))
                 filter->setSelected(filter->key() == model.filter());
         }
         return;

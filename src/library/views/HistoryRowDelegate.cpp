@@ -151,7 +151,8 @@ QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     }
     case Item::row:
         return QSize(width, blockOf(index, width).height);
-    case Item::job: return QSize(width, int(pt(kRowHeight)));
+    case Item::job:
+        return QSize(width, int(pt(kRowHeight)));
     case Item::footer:
         return QSize(width, int((m_list.hasMore() ? pt(kSectionGap) + pt(kButtonHeight) : 0) + pt(kBottom)));
     }

@@ -665,6 +665,12 @@ void MinutesWordWindow::refresh()
         if (!m_lastStatus || *m_lastStatus != status) {
             m_lastStatus = status;
             sendMeetingIfReady();
+            // Opened before its page could take the keyboard, the window or the page still waiting holds it: the
+            // document takes it now that it shows.
+            QWidget* focused = QApplication::focusWidget();
+            if (editor->status() == MinutesEditor::Status::ready
+                && (hasFocus() || (focused && m_editor->isAncestorOf(focused))))
+                focusEditor(MinutesEditor::PagePart::document);
         }
     }
 }
