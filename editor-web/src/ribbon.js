@@ -17,12 +17,22 @@ export class Ribbon {
     const group = (label, ...items) => h('div', { className: 'rgroup' }, h('div', { className: 'rgroup-items' }, ...items), h('div', { className: 'rgroup-label' }, label));
 
     // From the keyboard the arrows (and a letter) only move the choice: Enter applies it once and leaves the focus on
-    // the list, Esc or leaving the list puts back the paragraph's own style. A pick from the open list applies at once.
+    // the list, Esc or leaving the list puts back the paragraph's own style. A pick from the open list applies at once:
+    // opening it (the mouse, Alt+Down, F4, Space) ends a choice the arrows were moving.
     this.styleSelect = h('select', {
-      className: 'style-select', title: 'Paragraph style', 'aria-label': 'Paragraph style',
-      onkeydown: (e) => this.styleKey(e),
-      onchange: () => { if (!this.styleMoving) page.applyStyle(this.styleSelect.value); },
-      onblur: () => this.putBackStyle(),
+        className : 'style-select',
+        title : 'Paragraph style',
+        'aria-label' : 'Paragraph style',
+        onmousedown : (e) => {
+            if (e.button === 0)
+                this.putBackStyle();
+        },
+        onkeydown : (e) => this.styleKey(e),
+        onchange : () => {
+            if (!this.styleMoving)
+                page.applyStyle(this.styleSelect.value);
+        },
+        onblur : () => this.putBackStyle(),
     });
     this.styleMoving = false;
     this.autosaveInput = h('input', { type: 'checkbox', checked: true, onchange: () => page.setAutosave(this.autosaveInput.checked) });
@@ -78,6 +88,12 @@ export class Ribbon {
   }
 
   styleKey(e) {
+      const opens = e.key === 'F4' || (e.altKey && (e.key === 'ArrowDown' || e.key === 'ArrowUp'))
+          || (e.key === ' ' && !e.altKey);
+      if (opens && !e.ctrlKey && !e.metaKey) {
+          this.putBackStyle();
+          return;
+      }
     if (e.ctrlKey || e.metaKey || e.altKey) return;
     if (e.key === 'Enter') {
       e.preventDefault();

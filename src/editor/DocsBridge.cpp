@@ -161,7 +161,18 @@ QJsonArray readChat(const QString& file)
 }
 } // namespace
 
-DocsBridge::DocsBridge(Context context, QObject* parent) : QObject(parent), m_context(std::move(context)) {}
+DocsBridge::DocsBridge(Context context, QObject* parent)
+    : QObject(parent)
+    , m_context(std::move(context))
+    , m_pendingLifetime(m_context.pending.lifetime())
+{
+}
+
+DocsBridge::~DocsBridge()
+{
+    if (!m_pendingLifetime.expired())
+        dropOffered();
+}
 
 void DocsBridge::dropOffered()
 {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSet>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -40,6 +41,9 @@ public:
     static constexpr int chatLimit = 200;
 
     explicit DocsBridge(Context context, QObject* parent = nullptr);
+    // The document last offered goes with the bridge when the page never fetched it (the editor went while its page
+    // still loaded).
+    ~DocsBridge() override;
 
     // Set by the controller: the current chat's id, and the save of the minutes document (bytes, link), which throws
     // a UserError on failure.
@@ -100,4 +104,5 @@ private:
     QSet<QString> m_granted;
     QString m_shown;
     QString m_offered; // the address of the last record made for the page
+    std::weak_ptr<const void> m_pendingLifetime;
 };

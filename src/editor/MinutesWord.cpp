@@ -42,6 +42,7 @@ MinutesWord::MinutesWord(Deps deps, QObject* parent)
         if (self)
             Q_EMIT self->headerFocusAsked();
     };
+    connect(&m_bridge, &DocsBridge::documentShown, this, &MinutesWord::pageShows);
     m_bridge.chatId = [self]() -> std::optional<QString> {
         if (!self)
             return std::nullopt;
@@ -179,7 +180,7 @@ QCoro::Task<bool> MinutesWord::waitShown(QString dataUrl, QDeadlineTimer deadlin
         if (deadline.hasExpired())
             co_return false;
         const std::chrono::milliseconds left(std::max<qint64>(1, deadline.remainingTime()));
-        SignalOrGone<DocsBridge, const QString&> shown(&m_bridge, &DocsBridge::documentShown, left);
+        SignalOrGone<MinutesWord, const QString&> shown(this, &MinutesWord::pageShows, left);
         co_await shown;
     }
     co_return false;

@@ -90,6 +90,11 @@ public:
     static QString cleanMinutesLine(const QString& line);
     static QString cleanMinutesMarkdown(const QString& text);
 
+Q_SIGNALS:
+    // The page says it shows the record handed over at `dataUrl`. An open waits on this, not on the bridge: the
+    // bridge goes before the editor has, and the wait would go on inside its end.
+    void pageShows(const QString& dataUrl);
+
 private:
     // True once the page says it shows the record handed over at `dataUrl`; false at the deadline, or when the open
     // was superseded.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Word documents waiting for the editor page to fetch them once from "pelmardocs://editor/__open/<token>.docx".
@@ -18,10 +19,13 @@ public:
     // Forgets the document at an address add() returned, if it is still waiting.
     void drop(const QString& address);
     qsizetype size() const;
+    // Expires when these documents go: an editor that outlives the engine has nothing left to drop.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
 
 private:
     mutable QMutex m_lock;
     QHash<QString, QByteArray> m_documents;
+    std::shared_ptr<const void> m_lifetime = std::make_shared<int>(0);
 };
 
 // How the editor's files are served: a request names a resource by the last component of its decoded path.

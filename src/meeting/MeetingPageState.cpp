@@ -105,12 +105,19 @@ void MeetingPageState::edit()
     detached(this, runEdit(), "meeting editing lock");
 }
 
+void MeetingPageState::setStartingEdit(bool starting)
+{
+    if (setIfChanged(m_startingEdit, starting))
+        Q_EMIT startingEditChanged();
+}
+
 QCoro::Task<void> MeetingPageState::runEdit()
 {
     QPointer<MeetingPageState> self(this);
     if (!m_model->editor() || m_startingEdit)
         co_return;
-    m_startingEdit = true;
+    m_editDropped = false;
+    setStartingEdit(true);
     bool taken = true;
     if (m_people) {
         QCoro::Task<bool> taking = m_people->beginEditing();
@@ -119,7 +126,7 @@ QCoro::Task<void> MeetingPageState::runEdit()
     if (!self)
         co_return;
     QString unread;
-    if (taken && !m_left && m_people) {
+    if (taken && !m_left && m_people && !m_editDropped) {
         // Someone else may have saved the minutes since this page read them, and a save from the editor carries no
         // version: with the lock held, the editor opens the minutes as the service has them now.
         QCoro::Task<QString> reading = m_model->readMinutesAgain();
@@ -127,8 +134,9 @@ QCoro::Task<void> MeetingPageState::runEdit()
         if (!self)
             co_return;
     }
-    m_startingEdit = false;
-    if (m_left || !taken)
+    setStartingEdit(false);
+    // Dropped: the session's end has given the lock back.
+    if (m_left || !taken || m_editDropped)
         co_return;
     if (!unread.isEmpty()) {
         QCoro::Task<void> giving = m_people->cancelEditing(unread);
@@ -207,6 +215,23 @@ QCoro::Task<void> MeetingPageState::finishEditing()
     if (m_left) {
         SignalOrGone<MeetingPageState> left(this, &MeetingPageState::leaveEnded);
         co_await left;
+        co_return;
+    }
+    if (m_startingEdit && !m_model->editing()) {
+        // An Edit still reading the minutes (behind a save, maybe, for as long as its request may take) would open
+        // the editor after the end: it opens nothing, and the lock goes back now. A lock still being taken goes back
+        // once it is, on the line of its take.
+        m_editDropped = true;
+        while (m_people && m_people->takingLock()) {
+            SignalOrGone<MeetingPeople> taken(m_people, &MeetingPeople::changed);
+            co_await taken;
+            if (!self)
+                co_return;
+        }
+        if (!m_people)
+            co_return;
+        QCoro::Task<void> giving = m_people->endEditing();
+        co_await giving;
         co_return;
     }
     QCoro::Task<void> flushing = flushWithinLimit();

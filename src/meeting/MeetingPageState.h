@@ -42,13 +42,19 @@ public:
     void selectTab(MeetingTab tab);
     // The minutes tab's Edit: takes the lock, reads the minutes again, then the editor window opens on them.
     void edit();
+    // An Edit is taking the lock or reading the minutes again; a second Edit meanwhile does nothing.
+    bool startingEdit() const { return m_startingEdit; }
     // The editor window's back and Save.
     void closeEditor();
     // The session or the program is about to end: the editor's edits are saved and the lock given back while the
-    // token still works. Only while the editor is open, or while an editor closed or a page gone still saves and
-    // gives the lock back, which this then waits for (hasLastWork()).
+    // token still works; an Edit under way opens nothing and gives back the lock it took. Only while the editor is
+    // open or an Edit is under way, or while an editor closed or a page gone still saves and gives the lock back,
+    // which this then waits for (hasLastWork()).
     QCoro::Task<void> finishEditing();
-    bool hasLastWork() const { return m_leaving || m_releasing > 0 || (!m_left && m_model->editing()); }
+    bool hasLastWork() const
+    {
+        return m_leaving || m_releasing > 0 || (!m_left && (m_model->editing() || m_startingEdit));
+    }
     // The page is going: nothing is written for it from now on. The object deletes itself once the editor's edits
     // are saved and the lock is given up.
     void leave();
@@ -58,10 +64,12 @@ Q_SIGNALS:
     void flushEnded();
     void releaseEnded();
     void leaveEnded();
+    void startingEditChanged();
 
 private:
     void syncAsk();
     void followMinutes();
+    void setStartingEdit(bool starting);
     QCoro::Task<void> runAppear();
     QCoro::Task<void> runEdit();
     QCoro::Task<void> releaseLock();
@@ -76,6 +84,7 @@ private:
     bool m_minutesEmpty = true;
     bool m_flushDone = false;
     bool m_startingEdit = false; // an Edit is taking the lock or reading the minutes again
+    bool m_editDropped = false; // the session ends: the Edit under way opens nothing, its lock given back
     int m_releasing = 0; // closes of the editor still saving its edits or giving the lock back
     int m_flushLimitMs = kFlushLimitMs;
 };

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 class RecordingDrive final : public OneDriveCopies {
@@ -223,6 +224,24 @@ private Q_SLOTS:
         QCOMPARE(rig.word->holding(), std::optional<QString>(QStringLiteral("# New")));
         QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
         QCOMPARE(rig.engine.documents.size(), 1);
+    }
+
+    // The editor goes while its page still loads (the first Edit of a session, then the meeting left or the user
+    // signed out): the document it had waiting for the page goes with it, not kept until the program ends.
+    void aDocumentWaitingForAPageStillLoadingGoesWithTheEditor()
+    {
+        Rig rig;
+        rig.engine.pagesStart = false;
+        PendingDocuments& pending = rig.engine.documents;
+        detached(rig.word.get(), rig.word->open(rig.document(QStringLiteral("# Minutes"))), "open");
+        QTRY_VERIFY(rig.word->bridge().hasPending());
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::opening);
+        // Another editor's document, still waiting for its page.
+        const QString other = QUrl(pending.add("PK-other")).path();
+        rig.word.reset();
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending.take(other), std::optional<QByteArray>("PK-other"));
     }
 
     void saveKeepsEveryCopyInStep()

@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -377,6 +378,114 @@ private Q_SLOTS:
         // One edit: a single undo puts the document back as it was before the arrows.
         e.js(QStringLiteral("document.querySelector('[data-cmd=\"undo\"]').click()"));
         QTRY_COMPARE(shown(), before);
+    }
+
+    // An arrow moves the choice, then the list opened (by the mouse or Alt+Down) and a style picked from it: the pick
+    // applies at once, and leaving the list keeps it.
+    void theStyleListAppliesAPickFromTheOpenList_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("opened by the mouse") << true;
+        QTest::newRow("opened by Alt+Down") << false;
+    }
+    void theStyleListAppliesAPickFromTheOpenList()
+    {
+        QFETCH(bool, mouse);
+        EditorShell e;
+        QVERIFY(e.start());
+        QVERIFY(e.openByKeyboard());
+        e.editor->backButton()->setFocus(Qt::TabFocusReason);
+        e.key(Qt::Key_F6, Qt::ShiftModifier);
+        QTRY_COMPARE(e.pageFocus(), QStringLiteral("document"));
+        e.key(Qt::Key_End, Qt::ControlModifier);
+        const QString list = QStringLiteral("ribbon:Paragraph style");
+        e.js(QStringLiteral("document.querySelector('.style-select').focus()"));
+        QTRY_COMPARE(e.pageFocus(), list);
+        const auto chosen
+            = [&] { return e.js(QStringLiteral("return document.querySelector('.style-select').value")); };
+        const auto shown = [&] { return e.js(QStringLiteral("return document.querySelector('.doc').innerHTML")); };
+        const QJsonValue style = chosen();
+        const QJsonValue before = shown();
+        const bool down = e.js(QStringLiteral("const s = document.querySelector('.style-select');"
+                                              "return s.selectedIndex < s.options.length - 1"))
+                              .toBool();
+        const Qt::Key move = down ? Qt::Key_Down : Qt::Key_Up;
+        e.key(move);
+        QTRY_VERIFY(chosen() != style);
+        QCOMPARE(shown(), before);
+
+        if (mouse) {
+            const QJsonArray box = e.js(QStringLiteral("const r = document.querySelector('.style-select')"
+                                                       ".getBoundingClientRect();"
+                                                       "return [r.left + r.width / 2, r.top + r.height / 2]"))
+                                       .toArray();
+            QWidget* page = QApplication::focusWidget();
+            QVERIFY(page && box.size() == 2);
+            QTest::mouseClick(page, Qt::LeftButton, {},
+                              QPoint(qRound(box.at(0).toDouble()), qRound(box.at(1).toDouble())));
+        } else {
+            e.key(Qt::Key_Down, Qt::AltModifier);
+        }
+        // A style picked from the open list.
+        const auto listOpen = [] {
+            const QWindowList windows = QGuiApplication::topLevelWindows();
+            return std::any_of(windows.begin(), windows.end(),
+                               [](QWindow* window) { return window->isVisible() && window->type() == Qt::Popup; });
+        };
+        QTRY_VERIFY(listOpen());
+        e.key(move);
+        e.key(Qt::Key_Return);
+        QTRY_VERIFY(!listOpen());
+        QTRY_VERIFY(shown() != before);
+        QVERIFY(chosen() != style);
+        const QJsonValue picked = chosen();
+        QTRY_VERIFY(e.headerState() != QStringLiteral("Saved"));
+        // Leaving the list keeps the pick.
+        e.key(Qt::Key_Escape);
+        e.key(Qt::Key_Escape);
+        QTRY_COMPARE(e.pageFocus(), QStringLiteral("document"));
+        QCOMPARE(chosen(), picked);
+        QVERIFY(shown() != before);
+    }
+
+    // Tab and Shift+Tab go one order in the editor window: from the header's ‹ by Tab through the header, the ribbon
+    // and into the document, and from the document by Shift+Tab back through the same stops in reverse, to ‹.
+    void tabAndShiftTabGoOneOrder()
+    {
+        EditorShell e;
+        QVERIFY(e.start());
+        QVERIFY(e.openByKeyboard());
+        // Where the keyboard is: a header control, or the page's part.
+        const auto stop = [&] {
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == e.editor->backButton())
+                return QStringLiteral("header:back");
+            if (focused == e.editor->saveButton())
+                return QStringLiteral("header:save");
+            if (focused && focused->metaObject()->className() == QByteArray("OneDriveButton"))
+                return QStringLiteral("header:onedrive");
+            return e.qtFocusInPage() ? e.pageFocus() : QStringLiteral("elsewhere");
+        };
+        const auto press = [&](Qt::KeyboardModifiers modifiers, const QString& from) {
+            e.key(Qt::Key_Tab, modifiers);
+            QString now;
+            // The page lets go of its focus before the header takes it: a stop is where the focus comes to rest.
+            QTest::qWaitFor([&] { return (now = stop()) != from && !now.startsWith(QLatin1String("elsewhere")); },
+                            5000);
+            return now;
+        };
+        e.editor->backButton()->setFocus(Qt::TabFocusReason);
+        QStringList forward{stop()};
+        while (forward.size() < 60 && forward.constLast() != QLatin1String("document"))
+            forward.append(press(Qt::NoModifier, forward.constLast()));
+        QCOMPARE(forward.constLast(), QStringLiteral("document"));
+        QVERIFY2(forward.contains(QStringLiteral("header:save")) && forward.contains(QStringLiteral("ribbon:Home")),
+                 qPrintable(forward.join(u'|')));
+        QStringList backward{stop()};
+        while (backward.size() < forward.size() && backward.constLast() != QLatin1String("header:back"))
+            backward.append(press(Qt::ShiftModifier, backward.constLast()));
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward.join(u'|'), forward.join(u'|'));
     }
 
     // Back or Save pressed from the keyboard: the editor goes and the keyboard is on the page's Edit again, which

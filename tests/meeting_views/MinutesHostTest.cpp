@@ -389,6 +389,85 @@ private Q_SLOTS:
         QTRY_VERIFY(!state);
     }
 
+    // The session or the program ends while Edit, the lock taken, still reads the minutes (answered late): Edit said
+    // it waits and a second press started nothing; the lock goes back, answered while the token still works, within
+    // the limit, and the read that comes after opens no editor.
+    void anEditStillReadingTheMinutesGivesTheLockBackBeforeTheEnd_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("quit") << true;
+        QTest::newRow("sign out") << false;
+    }
+    void anEditStillReadingTheMinutesGivesTheLockBackBeforeTheEnd()
+    {
+        QFETCH(bool, quit);
+        ServicesRig rig;
+        const SharedMinutes world = sharedMinutes(rig, "m-8", QStringLiteral("# Minutes\n\nPresent: the board."));
+        AppServices& services = *world.services;
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> widget;
+        MeetingPage* page = openMinutesPage(services, dialogs, QStringLiteral("m-8"), widget);
+        QVERIFY(page);
+        QTRY_VERIFY(page->model().result().has_value());
+        QTRY_VERIFY(page->state().people()->data().has_value());
+        auto* edit = qobject_cast<DSButton*>(page->minutesTab()->editButton());
+        QVERIFY(edit && edit->isEnabled());
+        const QString lock = QStringLiteral("/history/m-8/lock");
+        int readsAnswered = 0;
+        QList<int> releases; // the statuses the lock's releases were answered with
+        QObject watching; // goes before what it writes to
+        connect(&rig.server, &standin::StandIn::replySent, &watching, [&](const standin::Request& request, int status) {
+            if (request.method == "GET" && request.path() == "/history/m-8")
+                ++readsAnswered;
+            if (request.method == "DELETE" && request.path() == lock.toUtf8())
+                releases.append(status);
+        });
+        const int reads = rig.server.count("GET", QStringLiteral("/history/m-8"));
+        rig.server.answerLate("GET", QStringLiteral("/history/m-8"), 800);
+
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/history/m-8")), reads + 1);
+        QCOMPARE(rig.server.count("POST", lock), 1);
+        QCOMPARE(edit->title(), QStringLiteral("Opening the latest minutes\u2026"));
+        QVERIFY(!edit->isEnabled());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(repliesHandled(services.network(), rig.server.baseUrl()));
+        QCOMPARE(rig.server.count("POST", lock), 1);
+        QCOMPARE(rig.server.count("GET", QStringLiteral("/history/m-8")), reads + 1);
+        QCOMPARE(edit->title(), QStringLiteral("Opening the latest minutes\u2026"));
+        QCOMPARE(readsAnswered, 0);
+
+        QList<int> releasedAtEnd{-1};
+        QElapsedTimer waited;
+        qint64 waitedMs = -1;
+        const auto ended = [&] {
+            waitedMs = waited.elapsed();
+            releasedAtEnd = releases;
+        };
+        waited.start();
+        std::unique_ptr<BoardlynApp> app;
+        if (quit) {
+            app = std::make_unique<BoardlynApp>(services, false);
+            app->setQuitAction(ended);
+            app->requestQuit();
+        } else {
+            connect(&services.auth(), &AuthService::stateChanged, &watching, [&](const AuthState& state) {
+                if (!state.isSignedIn() && waitedMs < 0)
+                    ended();
+            });
+            services.model().signOut();
+        }
+        QTRY_VERIFY(waitedMs >= 0);
+        QCOMPARE(releasedAtEnd, QList<int>{204});
+        QVERIFY2(waitedMs < services.lastWork().limit().count(), qPrintable(QString::number(waitedMs)));
+        QCOMPARE(rig.server.requests("DELETE", lock).at(0).header("Authorization"), QByteArray("Bearer token-u1"));
+        QVERIFY(!rig.server.data().value("sharing.locks").toObject().contains("m-8"));
+        QTRY_COMPARE(readsAnswered, 1);
+        QVERIFY(repliesHandled(services.network(), rig.server.baseUrl()));
+        QVERIFY(!page->model().editing());
+        QCOMPARE(rig.server.count("POST", lock), 1);
+    }
+
     // The lock passes to Tunde while the user has the minutes open: from then on nothing the editor does reaches
     // the record (no autosave, no Save, no flush on the way out); the text stays, read-only, with the reason shown.
     void noSaveLeavesAfterTheLockIsLost()

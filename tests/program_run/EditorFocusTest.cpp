@@ -3,6 +3,10 @@
 #include "ProgramRun.h"
 #include "TestRegistry.h"
 
+#include "ui/Palette.h"
+
+#include <QJsonObject>
+
 #include <QTest>
 
 namespace {
@@ -37,11 +41,70 @@ private Q_SLOTS:
         const QString lock = QStringLiteral("/history/") + kMeeting + "/lock";
         QCOMPARE(run.server.count("POST", lock), 1);
 
-        // ‹ is the window's first stop.
-        QVERIFY(pressKeys(run.program.processId(), {Key::tab, Key::enter}));
-        QTRY_COMPARE_WITH_TIMEOUT(run.server.count("DELETE", lock), 1, kKeyMs);
+        // The editor opens with the keyboard in its document: F6 takes it to the header, ‹ first. The page hands it
+        // over in its own time, and an Enter before that goes into the document.
+        QVERIFY(pressKeys(run.program.processId(), {Key::f6}));
+        for (int i = 0; i < 3 && run.server.count("DELETE", lock) == 0; ++i) {
+            QVERIFY(pressKeys(run.program.processId(), {Key::enter}));
+            QTest::qWaitFor([&] { return run.server.count("DELETE", lock) == 1; }, kKeyMs);
+        }
+        QCOMPARE(run.server.count("DELETE", lock), 1);
         QVERIFY(pressKeys(run.program.processId(), {Key::space}));
         QTRY_COMPARE_WITH_TIMEOUT(run.server.count("POST", lock), 2, kKeyMs);
+        QCOMPARE(run.server.count("DELETE", lock), 1);
+    }
+
+    // Edit clicked with the mouse, as a user does on a display with no window manager, and nothing else gives the
+    // program the keyboard: what is typed goes into the document, Esc goes to the ribbon (what is typed there goes
+    // nowhere) and back, and Ctrl+Q ends the program cleanly with the lock given back.
+    void theEditorOpenedByAClickHasTheKeyboard()
+    {
+        ProgramRun run;
+        seedMeeting(run.server);
+        const QString meeting = QStringLiteral("/history/") + kMeeting;
+        const QString lock = meeting + "/lock";
+        // Edit, pressed for the user at start, finds someone else editing: the user clicks it again.
+        run.server.script("POST", lock,
+                          standin::Reply::detail(409, QStringLiteral("Amara Obi is editing these minutes.")));
+        int refused = 0;
+        QObject watching;
+        connect(&run.server, &standin::StandIn::replySent, &watching, [&](const standin::Request& request, int status) {
+            if (request.method == "POST" && request.path() == lock.toUtf8() && status == 409)
+                ++refused;
+        });
+        QVERIFY(run.signIn());
+        run.launch(QStringLiteral("minutes:") + kMeeting);
+        QVERIFY2(run.program.waitForStarted(), qPrintable(run.program.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(refused, 1, kEditingMs);
+        RealInput input;
+        // The navy Edit, back from "Checking who's editing".
+        std::optional<QPoint> edit;
+        QTRY_VERIFY_WITH_TIMEOUT((edit = input.largestPatch(run.program.processId(), Palette::ink.rgb())).has_value(),
+                                 kKeyMs);
+        QVERIFY(input.click(*edit));
+        QTRY_COMPARE_WITH_TIMEOUT(run.server.count("POST", lock), 2, kKeyMs);
+        QTRY_VERIFY_WITH_TIMEOUT(run.server.count("GET", meeting + "/people") > 1, kEditingMs);
+
+        const auto saved = [&](const QString& text) {
+            const QList<standin::Request> patches = run.server.requests("PATCH", meeting);
+            return !patches.isEmpty()
+                && patches.constLast().json().toObject().value("minutes").toString().contains(text);
+        };
+        // Typed into the document once it shows; its save tells.
+        QElapsedTimer typing;
+        typing.start();
+        while (!saved(QStringLiteral("k")) && typing.elapsed() < kEditingMs) {
+            // A key typed before the document shows goes nowhere; Ctrl+S saves what it got.
+            QVERIFY(input.type({Key{'k'}, Key{'s', XCB_MOD_MASK_CONTROL}}));
+            QTest::qWaitFor([&] { return saved(QStringLiteral("k")); }, kKeyMs);
+        }
+        QVERIFY2(saved(QStringLiteral("k")), "what was typed never reached the document");
+        QVERIFY(input.type({Key::escape, Key{'x'}, Key::escape, Key{'r'}}));
+        QTRY_VERIFY_WITH_TIMEOUT(saved(QStringLiteral("kr")), kKeyMs);
+        QVERIFY(!saved(QStringLiteral("x")));
+        QVERIFY(input.type({Key::ctrlQ}));
+        QVERIFY(run.ended(kKeyMs));
+        QVERIFY(run.exitedCleanly());
         QCOMPARE(run.server.count("DELETE", lock), 1);
     }
 };

@@ -2,12 +2,17 @@
 #include "ProgramRun.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPoint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 // Keys pressed in the program's window as a keyboard does: the window takes the keyboard focus, as after a click in
 // it, and the X server hands it the keys. And the program's windows as the X server sees them.
@@ -19,12 +24,16 @@ struct Key {
     static const Key shiftTab;
     static const Key enter;
     static const Key space;
+    static const Key escape;
+    static const Key f6;
 };
 inline const Key Key::ctrlQ{'q', XCB_MOD_MASK_CONTROL};
 inline const Key Key::tab{0xff09, 0};
 inline const Key Key::shiftTab{0xff09, XCB_MOD_MASK_SHIFT};
 inline const Key Key::enter{0xff0d, 0};
 inline const Key Key::space{' ', 0};
+inline const Key Key::escape{0xff1b, 0};
+inline const Key Key::f6{0xffc3, 0};
 
 // The largest window of process `pid` on screen (the main window); none while it has none.
 inline xcb_window_t mainWindowOf(xcb_connection_t* x, qint64 pid)
@@ -214,4 +223,151 @@ private:
     xcb_connection_t* m_x;
     uint32_t m_client = 0;
     int m_mapped = 0;
+};
+
+// Input as the user's own mouse and keyboard give it (the XTEST extension): a click goes where the pointer is, a key
+// to whichever window has the server's keyboard focus. Nothing here gives any window the focus.
+class RealInput {
+public:
+    RealInput() : m_x(xcb_connect(nullptr, nullptr)) {}
+    ~RealInput() { xcb_disconnect(m_x); }
+    RealInput(const RealInput&) = delete;
+    RealInput& operator=(const RealInput&) = delete;
+
+    bool click(QPoint at) { return fake(kMotion, 0, at) && fake(kButtonPress, 1, at) && fake(kButtonRelease, 1, at); }
+    // Each key with its modifiers held down, as typed.
+    bool type(std::initializer_list<Key> keys)
+    {
+        for (const Key& key : keys) {
+            std::vector<xcb_keycode_t> held;
+            if (key.modifiers & XCB_MOD_MASK_CONTROL)
+                held.push_back(codeOf(0xffe3));
+            if (key.modifiers & XCB_MOD_MASK_SHIFT)
+                held.push_back(codeOf(0xffe1));
+            const xcb_keycode_t code = codeOf(key.sym);
+            if (code == 0)
+                return false;
+            for (const xcb_keycode_t modifier : held)
+                fake(kKeyPress, modifier);
+            fake(kKeyPress, code);
+            fake(kKeyRelease, code);
+            for (const xcb_keycode_t modifier : held)
+                fake(kKeyRelease, modifier);
+        }
+        return !xcb_connection_has_error(m_x);
+    }
+    // The window that has the keyboard focus.
+    xcb_window_t focus()
+    {
+        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> reply(
+            xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr), &free);
+        return reply ? reply->focus : XCB_WINDOW_NONE;
+    }
+    // The middle of the largest patch of `colour` in the main window of `pid` on screen (a filled button's face),
+    // none while it shows none.
+    std::optional<QPoint> largestPatch(qint64 pid, QRgb colour)
+    {
+        const xcb_window_t main = mainWindowOf(m_x, pid);
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+            xcb_get_geometry_reply(m_x, xcb_get_geometry(m_x, main), nullptr), &free);
+        if (main == XCB_WINDOW_NONE || !geometry)
+            return std::nullopt;
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
+            xcb_get_image_reply(
+                m_x, xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, main, 0, 0, geometry->width, geometry->height, ~0u),
+                nullptr),
+            &free);
+        if (!image || image->depth != 24)
+            return std::nullopt;
+        const QImage shown(xcb_get_image_data(image.get()), geometry->width, geometry->height, QImage::Format_RGB32);
+        const int width = shown.width();
+        std::vector<char> seen(size_t(width) * shown.height(), 0);
+        int best = 0;
+        QPoint middle;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < width; ++x) {
+                if (seen[size_t(y) * width + x] || (shown.pixel(x, y) & 0xffffff) != (colour & 0xffffff))
+                    continue;
+                // One patch, filled from here.
+                std::vector<QPoint> todo{{x, y}};
+                seen[size_t(y) * width + x] = 1;
+                qint64 area = 0, sumX = 0, sumY = 0;
+                while (!todo.empty()) {
+                    const QPoint at = todo.back();
+                    todo.pop_back();
+                    ++area;
+                    sumX += at.x();
+                    sumY += at.y();
+                    for (const QPoint next :
+                         {at + QPoint(1, 0), at - QPoint(1, 0), at + QPoint(0, 1), at - QPoint(0, 1)}) {
+                        if (!shown.rect().contains(next) || seen[size_t(next.y()) * width + next.x()]
+                            || (shown.pixel(next) & 0xffffff) != (colour & 0xffffff))
+                            continue;
+                        seen[size_t(next.y()) * width + next.x()] = 1;
+                        todo.push_back(next);
+                    }
+                }
+                if (area > best) {
+                    best = int(area);
+                    middle = QPoint(int(sumX / area), int(sumY / area));
+                }
+            }
+        if (best == 0)
+            return std::nullopt;
+        return middle + QPoint(geometry->x, geometry->y);
+    }
+
+private:
+    static constexpr uint8_t kKeyPress = 2, kKeyRelease = 3, kButtonPress = 4, kButtonRelease = 5, kMotion = 6;
+
+    // One XTestFakeInput request, waited for.
+    bool fake(uint8_t type, uint8_t detail, QPoint at = {})
+    {
+        static xcb_extension_t xtest = {"XTEST", 0};
+        static const xcb_protocol_request_t request = {1, &xtest, 2, 1};
+        struct {
+            uint8_t major, minor;
+            uint16_t length;
+            uint8_t type, detail;
+            uint16_t pad0;
+            uint32_t time, root;
+            uint8_t pad1[8];
+            int16_t rootX, rootY;
+            uint8_t pad2[7];
+            uint8_t device;
+        } body = {};
+        static_assert(sizeof(body) == 36);
+        body.type = type;
+        body.detail = detail;
+        body.root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+        body.rootX = int16_t(at.x());
+        body.rootY = int16_t(at.y());
+        iovec parts[3] = {};
+        parts[2].iov_base = &body;
+        parts[2].iov_len = sizeof(body);
+        const unsigned sequence = xcb_send_request(m_x, XCB_REQUEST_CHECKED, parts + 2, &request);
+        xcb_generic_error_t* error = xcb_request_check(m_x, xcb_void_cookie_t{sequence});
+        free(error);
+        return error == nullptr && !xcb_connection_has_error(m_x);
+    }
+    xcb_keycode_t codeOf(xcb_keysym_t sym)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(m_x);
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
+            xcb_get_keyboard_mapping_reply(
+                m_x,
+                xcb_get_keyboard_mapping(m_x, setup->min_keycode, uint8_t(setup->max_keycode - setup->min_keycode + 1)),
+                nullptr),
+            &free);
+        if (!mapping)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        const int count = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
+        for (int i = 0; i < count; i += mapping->keysyms_per_keycode)
+            if (syms[i] == sym)
+                return xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
+        return 0;
+    }
+
+    xcb_connection_t* m_x;
 };

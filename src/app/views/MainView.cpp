@@ -450,6 +450,11 @@ void MainView::updateWordWindow()
             m_wordWindow = window;
             window->show();
             window->raise();
+            // Opened by a click with no window manager, nothing makes this window active: the keyboard would stay
+            // where it was (on the desktop), reaching neither the editor nor the program's shortcuts.
+            if (!this->window()->isActiveWindow())
+                this->window()->activateWindow();
+            // The editor window hands it on to its document.
             window->setFocus(Qt::OtherFocusReason);
         }
     }

@@ -138,6 +138,7 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     connect(&m_layouts, &MinutesLayoutStore::layoutChanged, this, &MinutesTab::refresh);
     if (auto* people = m_context.state.people())
         connect(people, &MeetingPeople::changed, this, &MinutesTab::refresh);
+    connect(&m_context.state, &MeetingPageState::startingEditChanged, this, &MinutesTab::refresh);
     setSide(40);
 }
 
@@ -388,10 +389,16 @@ void MinutesTab::refresh()
     if (other)
         m_pill->setText(sharing::firstWord(*other) + QStringLiteral(" is editing"));
     m_edit->setVisible(actions && !other);
-    // While the lock is being asked for, Edit says so and takes no second click.
+    // While the lock is being asked for and the minutes read again, Edit says so and takes no second click.
     const bool taking = people && people->takingLock();
-    m_edit->setTitle(taking ? QStringLiteral("Checking who\u2019s editing\u2026") : QStringLiteral("Edit"));
-    m_edit->setEnabled(m_model.editor() != nullptr && !taking);
+    const bool starting = m_context.state.startingEdit();
+    QString editTitle = QStringLiteral("Edit");
+    if (taking)
+        editTitle = QStringLiteral("Checking who\u2019s editing\u2026");
+    else if (starting)
+        editTitle = QStringLiteral("Opening the latest minutes\u2026");
+    m_edit->setTitle(editTitle);
+    m_edit->setEnabled(m_model.editor() != nullptr && !taking && !starting);
     m_edit->setToolTip(m_model.editor() ? QStringLiteral("Edit the minutes in Word")
                                         : QStringLiteral("Editing isn\u2019t available in this version of Boardlyn."));
     const auto layout = m_model.resolvedLayout();
@@ -619,6 +626,12 @@ void MinutesWordWindow::keyPressEvent(QKeyEvent* event)
                                                        : MinutesEditor::PagePart::ribbon);
 }
 
+void MinutesWordWindow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    focusEditor(MinutesEditor::PagePart::document);
+}
+
 void MinutesWordWindow::focusEditor(MinutesEditor::PagePart part)
 {
     for (QWidget* stop : FocusTrap::stops(this))
@@ -652,6 +665,12 @@ void MinutesWordWindow::refresh()
         if (!m_lastStatus || *m_lastStatus != status) {
             m_lastStatus = status;
             sendMeetingIfReady();
+            // Opened before its page could take the keyboard, the window or the page still waiting holds it: the
+            // document takes it now that it shows.
+            QWidget* focused = QApplication::focusWidget();
+            if (editor->status() == MinutesEditor::Status::ready
+                && (hasFocus() || (focused && m_editor->isAncestorOf(focused))))
+                focusEditor(MinutesEditor::PagePart::document);
         }
     }
 }

@@ -126,6 +126,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
     // F6 and Shift+F6 (also with Ctrl) from the header go on to the editor's ribbon, or back to its document.
     void keyPressEvent(QKeyEvent* event) override;
+    // The focus given to the window itself (as it opens) goes on to the document.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void refresh();

@@ -29,6 +29,7 @@ public:
     }
     int shown = 0; // documents shown
     int loads = 0;
+    bool startsOnLoad = true; // false: the page is still loading, and never asks for its document
     QJsonValue started; // the document the page got when it asked for it as it started
     int saveRuns = 0; // the page asked to save its edits (a flush)
     QStringList posted;
@@ -42,7 +43,8 @@ public:
     void load() override
     {
         ++loads;
-        QTimer::singleShot(0, this, [this] { detached(this, start(), "fake editor page start"); });
+        if (startsOnLoad)
+            QTimer::singleShot(0, this, [this] { detached(this, start(), "fake editor page start"); });
     }
     QCoro::Task<QJsonValue> evaluate(QString) override { co_return true; }
     QCoro::Task<QJsonValue> call(QString body, QJsonObject) override
@@ -98,12 +100,14 @@ public:
     PendingDocuments documents;
     QPointer<FakeEditorPage> page;
     int made = 0;
+    bool pagesStart = true; // the pages made start once loaded
     bool hasEditorPage() const override { return true; }
     PendingDocuments& pending() override { return documents; }
     EditorPage* makePage(DocsBridge& bridge, AgentHandler, QObject* parent) override
     {
         ++made;
         page = new FakeEditorPage(bridge, parent);
+        page->startsOnLoad = pagesStart;
         return page;
     }
 };
