@@ -224,6 +224,19 @@ struct EditorShell {
         return js(QStringLiteral("return document.querySelector('.status-msg').textContent")).toString();
     }
 };
+
+// Opens the editor and puts the focus on the style list, from the end of the document.
+void focusStyleList(EditorShell& e, const QString& list)
+{
+    QVERIFY(e.start());
+    QVERIFY(e.openByKeyboard());
+    e.editor->backButton()->setFocus(Qt::TabFocusReason);
+    e.key(Qt::Key_F6, Qt::ShiftModifier);
+    QTRY_COMPARE(e.pageFocus(), QStringLiteral("document"));
+    e.key(Qt::Key_End, Qt::ControlModifier);
+    e.js(QStringLiteral("document.querySelector('.style-select').focus()"));
+    QTRY_COMPARE(e.pageFocus(), list);
+}
 } // namespace
 
 class EditorWindowKeysTest : public QObject {
@@ -333,15 +346,10 @@ private Q_SLOTS:
     void theStyleListAppliesOnEnter()
     {
         EditorShell e;
-        QVERIFY(e.start());
-        QVERIFY(e.openByKeyboard());
-        e.editor->backButton()->setFocus(Qt::TabFocusReason);
-        e.key(Qt::Key_F6, Qt::ShiftModifier);
-        QTRY_COMPARE(e.pageFocus(), QStringLiteral("document"));
-        e.key(Qt::Key_End, Qt::ControlModifier);
         const QString list = QStringLiteral("ribbon:Paragraph style");
-        e.js(QStringLiteral("document.querySelector('.style-select').focus()"));
-        QTRY_COMPARE(e.pageFocus(), list);
+        focusStyleList(e, list);
+        if (QTest::currentTestFailed())
+            return;
         const auto chosen
             = [&] { return e.js(QStringLiteral("return document.querySelector('.style-select').value")); };
         const auto shown = [&] { return e.js(QStringLiteral("return document.querySelector('.doc').innerHTML")); };
@@ -392,15 +400,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, mouse);
         EditorShell e;
-        QVERIFY(e.start());
-        QVERIFY(e.openByKeyboard());
-        e.editor->backButton()->setFocus(Qt::TabFocusReason);
-        e.key(Qt::Key_F6, Qt::ShiftModifier);
-        QTRY_COMPARE(e.pageFocus(), QStringLiteral("document"));
-        e.key(Qt::Key_End, Qt::ControlModifier);
         const QString list = QStringLiteral("ribbon:Paragraph style");
-        e.js(QStringLiteral("document.querySelector('.style-select').focus()"));
-        QTRY_COMPARE(e.pageFocus(), list);
+        focusStyleList(e, list);
+        if (QTest::currentTestFailed())
+            return;
         const auto chosen
             = [&] { return e.js(QStringLiteral("return document.querySelector('.style-select').value")); };
         const auto shown = [&] { return e.js(QStringLiteral("return document.querySelector('.doc').innerHTML")); };
