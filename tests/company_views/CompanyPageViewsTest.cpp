@@ -159,6 +159,21 @@ T* shown(DeskDialogs& dialogs)
     return qobject_cast<T*>(dialogs.content());
 }
 
+// Opens the details sheet from `edit` by the keyboard, types 30 employees and saves them, all by the keyboard.
+void saveEmployeesByKeyboard(DeskDialogs& dialogs, QWidget* edit)
+{
+    QTest::keyClick(edit, Qt::Key_Space);
+    auto* editor = shown<EditCompanyDetails>(dialogs);
+    QVERIFY(editor);
+    auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
+    employees->lineEdit()->setFocus(Qt::TabFocusReason);
+    employees->lineEdit()->selectAll();
+    QTest::keyClicks(employees->lineEdit(), "30");
+    editor->primaryButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor->primaryButton(), Qt::Key_Space);
+    QTRY_VERIFY(!dialogs.isOpen());
+}
+
 StandingQuestion* questionOn(const DeskCompanyPage& page, const QString& field)
 {
     if (!page.overview())
@@ -289,16 +304,9 @@ private slots:
         edit->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(edit->hasFocus());
         r.answerLater("last_return_year", 300);
-        QTest::keyClick(edit, Qt::Key_Space);
-        auto* editor = shown<EditCompanyDetails>(r.dialogs);
-        QVERIFY(editor);
-        auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
-        employees->lineEdit()->setFocus(Qt::TabFocusReason);
-        employees->lineEdit()->selectAll();
-        QTest::keyClicks(employees->lineEdit(), "30");
-        editor->primaryButton()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(editor->primaryButton(), Qt::Key_Space);
-        QTRY_VERIFY(!r.dialogs.isOpen());
+        saveEmployeesByKeyboard(r.dialogs, edit);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(page->model().detail()->company.facts->value("employees").value, PelmarFactValue(30));
         QTRY_VERIFY(edit && edit->hasFocus());
         QCOMPARE(page->overview()->editButton(), edit.data());
@@ -374,16 +382,9 @@ private slots:
         page->findChild<QScrollArea*>()->verticalScrollBar()->setValue(edit->mapTo(content, QPoint()).y() - 4);
         QVERIFY(inSight());
         r.answerLater("last_return_year", 0);
-        QTest::keyClick(edit, Qt::Key_Space);
-        auto* editor = shown<EditCompanyDetails>(r.dialogs);
-        QVERIFY(editor);
-        auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
-        employees->lineEdit()->setFocus(Qt::TabFocusReason);
-        employees->lineEdit()->selectAll();
-        QTest::keyClicks(employees->lineEdit(), "30");
-        editor->primaryButton()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(editor->primaryButton(), Qt::Key_Space);
-        QTRY_VERIFY(!r.dialogs.isOpen());
+        saveEmployeesByKeyboard(r.dialogs, edit);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(askedFields(*page), QStringList{"last_agm_date"});
         QVERIFY(postedEventsHandled());
         QCOMPARE(QApplication::focusWidget(), edit);
