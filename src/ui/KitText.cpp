@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -36,10 +37,17 @@ QString keptTogether(const QString& text)
         QRegularExpression(QStringLiteral("(?:^|(?<=, ))\\d+[A-Za-z]?( )(?=\\p{Lu})"),
                            QRegularExpression::MultilineOption),
     };
+    // Painted rows set the same few texts at every paint: the three searches run once for each.
+    thread_local QHash<QString, QString> done;
+    if (const auto found = done.constFind(text); found != done.cend())
+        return *found;
     QString kept = text;
     for (const QRegularExpression& space : spaces)
         for (const QRegularExpressionMatch& match : space.globalMatch(text))
             kept[match.capturedStart(1)] = QChar::Nbsp;
+    if (done.size() >= 4096)
+        done.clear();
+    done.insert(text, kept);
     return kept;
 }
 
