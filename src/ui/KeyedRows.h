@@ -113,29 +113,35 @@ public:
     }
 
 private:
-    // The rows not placed keep their order in the chain; each placed one goes after the last control before it.
-    // Rows between two placed ones are looked at once, so the work grows with the rows, not their square.
+    // The rows not placed keep their order in the chain; each run of placed ones goes after the last control before
+    // it, in one go. Rows between two runs are looked at once, so the work grows with the rows, not their square.
     void placeInTabOrder(const QList<Row*>& rows, const QSet<Row*>& placed) const
     {
         if (placed.isEmpty())
             return;
         QWidget* last = nullptr; // the last control of the rows before `from`
         qsizetype from = 0;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (!placed.contains(rows.at(i)))
+        for (qsizetype i = 0; i < rows.size();) {
+            if (!placed.contains(rows.at(i))) {
+                ++i;
                 continue;
-            const QList<QWidget*> stops = tabStops(rows.at(i));
-            if (stops.isEmpty())
-                continue;
-            QWidget* before = nullptr;
-            for (qsizetype j = i - 1; j >= from && !before; --j) {
-                const QList<QWidget*> kept = tabStops(rows.at(j));
-                before = kept.isEmpty() ? nullptr : kept.constLast();
             }
-            if (!before)
-                before = from == 0 ? tabStopBefore(m_layout) : last;
-            last = placeTabStops(before, stops);
-            from = i + 1;
+            QList<QWidget*> stops;
+            qsizetype end = i;
+            for (; end < rows.size() && placed.contains(rows.at(end)); ++end)
+                stops += tabStops(rows.at(end));
+            if (!stops.isEmpty()) {
+                QWidget* before = nullptr;
+                for (qsizetype j = i - 1; j >= from && !before; --j) {
+                    const QList<QWidget*> kept = tabStops(rows.at(j));
+                    before = kept.isEmpty() ? nullptr : kept.constLast();
+                }
+                if (!before)
+                    before = from == 0 ? tabStopBefore(m_layout) : last;
+                last = placeTabStops(before, stops);
+                from = end;
+            }
+            i = end;
         }
     }
 

@@ -132,10 +132,14 @@ QWidget* tabStopBefore(const QLayout* layout)
 
 QWidget* placeTabStops(QWidget* before, const QList<QWidget*>& stops)
 {
-    for (QWidget* stop : stops) {
-        if (before)
-            QWidget::setTabOrder(before, stop);
-        before = stop;
-    }
-    return before;
+    if (stops.isEmpty())
+        return before;
+    // Each goes in right after the anchor, the last first. Qt first looks for the control after the anchor, past
+    // every widget that takes no focus: going in order, each stop's predecessor is followed by the labels and frames
+    // its moved stops left behind, a run that grows with the list, where the one before the anchor's last placed is
+    // found at once.
+    QWidget* anchor = before ? before : stops.constFirst();
+    for (qsizetype i = stops.size() - 1; i >= (before ? 0 : 1); --i)
+        QWidget::setTabOrder(anchor, stops.at(i));
+    return stops.constLast();
 }
