@@ -37,6 +37,11 @@ QWidget* lastStopIn(QLayoutItem* item)
     if (!item)
         return nullptr;
     if (QWidget* widget = item->widget()) {
+        // Down its layout from the back first: a list of thousands of rows is not walked whole for its last control.
+        if (QLayout* inner = widget->layout(); inner && !takesTab(widget)) {
+            if (QWidget* stop = lastStopAmong(inner, inner->count()))
+                return stop;
+        }
         const QList<QWidget*> stops = tabStops(widget);
         return stops.isEmpty() ? nullptr : stops.constLast();
     }

@@ -220,11 +220,8 @@ void AgendaSection::showPack()
     showLoose(pack);
     showFoot();
     // The foot's buttons after the papers above them, which came with the pack after the foot was made.
-    const QList<QWidget*> foot = tabStops(m_foot);
-    QList<QWidget*> above = tabStops(m_body);
-    above.removeIf([&foot](QWidget* stop) { return foot.contains(stop); });
-    if (!above.isEmpty())
-        placeTabStops(above.constLast(), foot);
+    if (QWidget* above = tabStopBefore(m_foot->layout()))
+        placeTabStops(above, tabStops(m_foot));
     showWhen(m_body, true);
 }
 
