@@ -2,6 +2,7 @@
 #include "StandIn.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "book/records/CompanyRecords.h"
 #include "book/records/MeetingRecords.h"
 #include "routes/Routes.h"
 
@@ -553,25 +554,20 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(QString, amount);
         setRecordsToday(*server, QDate(2026, 10, 1));
+        const auto attention = json::decode<PelmarAttentionResponse>(
+            call("GET", QStringLiteral("/pelmar/attention")).json(), json::snakeCaseReplies);
         QStringList costs;
-        for (const QJsonValue& item :
-             call("GET", QStringLiteral("/pelmar/attention")).json().value(QStringLiteral("items")).toArray()) {
-            if (item.toObject().value(QStringLiteral("company_id")).toString() == id
-                && item.toObject().contains(QStringLiteral("cost")))
-                costs.append(item.toObject().value(QStringLiteral("cost")).toString());
+        for (const PelmarAttentionItem& item : attention.items) {
+            if (item.companyId == id && item.cost)
+                costs.append(*item.cost);
         }
         QCOMPARE(costs, QStringList{amount + QStringLiteral(" penalty")});
+        const auto listed = json::decode<PelmarCompaniesResponse>(
+            call("GET", QStringLiteral("/pelmar/companies")).json(), json::snakeCaseReplies);
         QString exposure;
-        for (const QJsonValue& value :
-             call("GET", QStringLiteral("/pelmar/companies")).json().value(QStringLiteral("companies")).toArray()) {
-            if (value.toObject().value(QStringLiteral("id")).toString() == id)
-                exposure = value.toObject()
-                               .value(QStringLiteral("standing"))
-                               .toObject()
-                               .value(QStringLiteral("exposure"))
-                               .toObject()
-                               .value(QStringLiteral("text"))
-                               .toString();
+        for (const PelmarCompany& company : listed.companies) {
+            if (company.id == id && company.standing.exposure)
+                exposure = company.standing.exposure->text;
         }
         QCOMPARE(exposure, QStringLiteral("Late filing penalty of about ") + amount);
     }
