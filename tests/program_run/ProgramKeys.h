@@ -71,6 +71,37 @@ inline xcb_window_t mainWindowOf(xcb_connection_t* x, qint64 pid)
     return target;
 }
 
+// The server's keyboard map, read once: the key code that types each symbol.
+class KeyMapping {
+public:
+    explicit KeyMapping(xcb_connection_t* x)
+        : m_setup(xcb_get_setup(x))
+        , m_mapping(xcb_get_keyboard_mapping_reply(
+                        x,
+                        xcb_get_keyboard_mapping(x, m_setup->min_keycode,
+                                                 uint8_t(m_setup->max_keycode - m_setup->min_keycode + 1)),
+                        nullptr),
+                    &free)
+    {
+    }
+    // 0 when no key types it.
+    xcb_keycode_t codeOf(xcb_keysym_t sym) const
+    {
+        if (!m_mapping)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(m_mapping.get());
+        const int count = xcb_get_keyboard_mapping_keysyms_length(m_mapping.get());
+        for (int i = 0; i < count; i += m_mapping->keysyms_per_keycode)
+            if (syms[i] == sym)
+                return xcb_keycode_t(m_setup->min_keycode + i / m_mapping->keysyms_per_keycode);
+        return 0;
+    }
+
+private:
+    const xcb_setup_t* m_setup;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> m_mapping;
+};
+
 // Presses `keys` in turn in the main window of process `pid`; false when it has none yet.
 inline bool pressKeys(qint64 pid, std::initializer_list<Key> keys)
 {
@@ -82,21 +113,8 @@ inline bool pressKeys(qint64 pid, std::initializer_list<Key> keys)
     const xcb_setup_t* setup = xcb_get_setup(x);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
     const xcb_window_t target = mainWindowOf(x, pid);
-    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
-        xcb_get_keyboard_mapping_reply(
-            x, xcb_get_keyboard_mapping(x, setup->min_keycode, uint8_t(setup->max_keycode - setup->min_keycode + 1)),
-            nullptr),
-        &free);
-    const auto codeOf = [&](xcb_keysym_t sym) -> xcb_keycode_t {
-        if (!mapping)
-            return 0;
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        const int count = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
-        for (int i = 0; i < count; i += mapping->keysyms_per_keycode)
-            if (syms[i] == sym)
-                return xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
-        return 0;
-    };
+    const KeyMapping mapping(x);
+    const auto codeOf = [&mapping](xcb_keysym_t sym) { return mapping.codeOf(sym); };
     const bool found = target != XCB_WINDOW_NONE;
     if (found) {
         free(xcb_request_check(x,
@@ -350,24 +368,7 @@ private:
         free(error);
         return error == nullptr && !xcb_connection_has_error(m_x);
     }
-    xcb_keycode_t codeOf(xcb_keysym_t sym)
-    {
-        const xcb_setup_t* setup = xcb_get_setup(m_x);
-        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
-            xcb_get_keyboard_mapping_reply(
-                m_x,
-                xcb_get_keyboard_mapping(m_x, setup->min_keycode, uint8_t(setup->max_keycode - setup->min_keycode + 1)),
-                nullptr),
-            &free);
-        if (!mapping)
-            return 0;
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        const int count = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
-        for (int i = 0; i < count; i += mapping->keysyms_per_keycode)
-            if (syms[i] == sym)
-                return xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
-        return 0;
-    }
+    xcb_keycode_t codeOf(xcb_keysym_t sym) const { return KeyMapping(m_x).codeOf(sym); }
 
     xcb_connection_t* m_x;
 };
