@@ -252,7 +252,7 @@ private slots:
             return QModelIndex();
         };
         QHash<QString, QPersistentModelIndex> kept;
-        for (const QString& id : {"n0", "n1", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"})
+        for (const char* id : {"n0", "n1", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"})
             kept.insert(id, QPersistentModelIndex(rowOf(id)));
         QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
         QSignalSpy moves(&rows, &QAbstractItemModel::rowsMoved);

@@ -1,3 +1,4 @@
+#include "DemoMeeting.h"
 #include "FakeClock.h"
 #include "FakeFilePanels.h"
 #include "FakeLiveCaptureService.h"
@@ -6,27 +7,29 @@
 #include "MemorySecretStore.h"
 #include "RecordingUrlOpener.h"
 #include "app/AppModel.h"
-#include "library/HistoryStore.h"
 #include "app/AppServices.h"
 #include "app/views/ConsentPrompt.h"
-#include "assistant/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
-#include "capture/LiveCaptureService.h"
 #include "app/views/MainView.h"
 #include "app/views/RecordingMenu.h"
 #include "app/views/RootView.h"
 #include "app/views/SettingsView.h"
-#include "companies/CompaniesListModel.h"
+#include "assistant/DeskAskContext.h"
+#include "auth/AuthService.h"
 #include "book/DeskCompanies.h"
+#include "capture/LiveCaptureService.h"
+#include "capture/MeetingsStore.h"
+#include "capture/views/MeetingsView.h"
+#include "companies/CompaniesListModel.h"
 #include "companies/views/DeskCompaniesList.h"
 #include "library/HistoryList.h"
+#include "library/HistoryStore.h"
 #include "library/views/DeskHistory.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/views/MeetingPage.h"
-#include "auth/AuthService.h"
-#include "net/TokenStorage.h"
 #include "net/HttpMethod.h"
 #include "net/MinutesAPI.h"
+#include "net/TokenStorage.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -38,7 +41,6 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
-#include "DemoMeeting.h"
 #include "sharing/SharingCalls.h"
 #include "team/DeskTeam.h"
 #include "ui/DeskDialogs.h"
@@ -114,7 +116,8 @@ RootScreens doubles(ScreenWorld& w)
 }
 
 // The main window as the app builds it, with the real pages, in one section or on one meeting; shown until what it
-// loads from the stand-in has arrived: the shell's history and team, the history page's own list, the meeting.
+// loads from the stand-in has arrived: the shell's history and team, the history page's own list, the meetings
+// page's calendar, the meeting.
 // `ask`: the Ask dock opened, as a narrow window shows it beside the page.
 QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::nullopt, QSize size = QSize(1380, 860),
                bool ask = false, const std::function<void(ScreenWorld&, bool)>& around = {})
@@ -135,8 +138,13 @@ QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::null
     AppModel* model = w.model;
     HistoryStore* meetings = &w.services->historyStore();
     DeskTeam* team = &w.services->team();
-    const auto ready = [view, model, meetings, team, meeting] {
+    MeetingsStore* scheduled = &w.services->meetings();
+    const auto ready = [view, model, meetings, team, scheduled, meeting] {
         if (!meetings->loaded() || !team->loaded())
+            return false;
+        // The meetings page loads its calendar each time it is shown. The first load has to land before the walk
+        // shows the page again: the second would drop it, and its rows would come in while the walk reads the card.
+        if (view->findChild<MeetingsView*>() && !scheduled->isLoaded())
             return false;
         for (const DeskHistory* history : view->findChildren<DeskHistory*>()) {
             if (!history->list().loadedKey() || history->list().loading())
