@@ -72,19 +72,6 @@ int CompaniesListModel::companyCount() const
     return int(m_store.companies().size());
 }
 
-bool CompaniesListModel::needsAction(const PelmarCompany& company) const
-{
-    if (const Kept* kept = m_byRecord.value(&company))
-        return kept->needsAction;
-    if (company.standing.status != QLatin1String("clear"))
-        return true;
-    const auto items = m_items.constFind(company.id);
-    if (items == m_items.constEnd())
-        return false;
-    return std::any_of(items->begin(), items->end(),
-                       [](const PelmarAttentionItem& item) { return item.level != QLatin1String("review"); });
-}
-
 QString CompaniesListModel::headerSubtitle() const
 {
     if (!m_store.loaded())
@@ -232,35 +219,7 @@ void CompaniesListModel::reindex()
     QSet<const PelmarCompany*> touched;
     QList<Kept*> placed; // changed or new: to be put at their sorted places
     QHash<QString, int> repeats; // ids met more than once in this merge
-    QList<Kept*> storeOrder;
-    storeOrder.reserve(companies.size());
-    qsizetype hint = 0; // where the last merge had the next company: most stay in the store's order
     for (const PelmarCompany& company : companies) {
-        Kept* hinted = nullptr;
-        for (qsizetype at = hint; at < std::min(hint + 2, m_storeOrder.size()); ++at) {
-            if (m_storeOrder.at(at)->company.id == company.id && m_storeOrder.at(at)->seen != merge) {
-                hinted = m_storeOrder.at(at);
-                hint = at + 1;
-                break;
-            }
-        }
-        if (hinted) {
-            storeOrder.append(hinted);
-            Kept& kept = *hinted;
-            kept.seen = merge;
-            const auto itemsOf = items.constFind(company.id);
-            const bool sameItems = itemsOf == items.constEnd() ? kept.items.isEmpty() : kept.items == *itemsOf;
-            if (sameItems && kept.company == company)
-                continue;
-            kept.company = company;
-            kept.items = itemsOf == items.constEnd() ? QList<PelmarAttentionItem>() : *itemsOf;
-            derive(kept, collator);
-            kept.order = -2;
-            m_updated.insert(&kept.company);
-            touched.insert(&kept.company);
-            placed.append(&kept);
-            continue;
-        }
         QString key = company.id;
         auto found = m_kept.find(key);
         if (found != m_kept.end() && found->second->seen == merge) {
@@ -281,13 +240,11 @@ void CompaniesListModel::reindex()
             m_byRecord.insert(&kept->company, kept.get());
             touched.insert(&kept->company);
             placed.append(kept.get());
-            storeOrder.append(kept.get());
             m_kept.emplace(std::move(key), std::move(kept));
             continue;
         }
         Kept& kept = *found->second;
         kept.seen = merge;
-        storeOrder.append(&kept);
         if (kept.company == company && kept.items == its)
             continue;
         kept.company = company;
@@ -308,7 +265,6 @@ void CompaniesListModel::reindex()
         gone = true;
         ++it;
     }
-    m_storeOrder = std::move(storeOrder);
     if (placed.isEmpty() && !gone)
         return;
     m_items = std::move(items);

@@ -45,7 +45,6 @@ public:
     // Derived from the store.
     int companyCount() const;
     int needsActionCount() const { return m_needsActionCount; }
-    bool needsAction(const PelmarCompany& company) const;
     // The matching companies of each block, in block order (the list's own copies, each kept at its address while
     // the company stays in the book).
     const QList<const PelmarCompany*>& needsActionCompanies() const { return m_needsShown; }
@@ -118,7 +117,6 @@ private:
     // By company id (a repeated id takes a suffix per repeat).
     std::unordered_map<QString, std::unique_ptr<Kept>> m_kept;
     QHash<const PelmarCompany*, const Kept*> m_byRecord;
-    QList<Kept*> m_storeOrder; // in the store's order at the last merge
     QList<Kept*> m_needsOrder; // companies needing action, sorted
     QList<Kept*> m_upToDateOrder;
     QHash<QString, QList<PelmarAttentionItem>> m_items;

@@ -315,6 +315,32 @@ private slots:
                 QCOMPARE(rows.index(row).data(role), fresh.index(row).data(role));
         }
     }
+    // The service sends one id twice, then three times: each copy keeps a row of its own, and the rows told to the
+    // view add up to the list a fresh model reads.
+    void repeatedIdsKeepARowEach()
+    {
+        CompaniesEnv env;
+        const QJsonObject twin = company("c0", "Twin", "clear", QStringLiteral("2026-01-02"));
+        standin::setBookCompanies(env.server, QString(), {company("n0", "Needing 0", "due"), twin, twin});
+        CompaniesListModel list(env.store, env.book, *env.pelmar);
+        CompanyRowsModel rows(list);
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        await(env.store.load());
+        QCOMPARE(list.upToDateCompanies().size(), 2);
+
+        standin::setBookCompanies(env.server, QString(),
+                                  {company("n0", "Needing 0", "due"),
+                                   company("a0", "Another", "clear", QStringLiteral("2026-01-01")), twin,
+                                   company("c0", "Twin again", "clear", QStringLiteral("2026-01-03")),
+                                   company("c0", "Twin once more", "clear", QStringLiteral("2026-01-04"))});
+        await(env.store.load());
+        QCOMPARE(list.upToDateCompanies().size(), 4);
+        QCOMPARE(names(list.upToDateCompanies()), (QStringList{"Another", "Twin", "Twin again", "Twin once more"}));
+        CompanyRowsModel fresh(list);
+        QCOMPARE(rows.rowCount(), fresh.rowCount());
+        for (int row = 0; row < fresh.rowCount(); ++row)
+            QCOMPARE(rows.index(row).data(Qt::DisplayRole), fresh.index(row).data(Qt::DisplayRole));
+    }
 };
 
 BOARDLYN_TEST(CompaniesListModelTest)
