@@ -132,9 +132,10 @@ int main(int argc, char* argv[])
     // as the page does (its names wrap onto more lines as it narrows).
     std::vector<double> resizeMs;
     const auto layoutAt = [&](int width) {
-        view.resize(width, 700);
+        // Timed from the resize: the view measures the rows near it at the new width as the resize arrives.
         QElapsedTimer timer;
         timer.start();
+        view.resize(width, 700);
         view.doItemsLayout();
         (void)view.verticalScrollBar()->maximum();
         resizeMs.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -157,7 +158,7 @@ int main(int argc, char* argv[])
     std::printf("regrouping all %d rows: %.2f ms\n", int(list.rows().size()), sectionsMs);
     // The layout of the whole list, at a new width as at the first, within a quarter of a frame.
     const double layoutGoal = 4.0; // a quarter of a 60 Hz frame
-    const auto goal = [layoutGoal](double ms) { return ms <= layoutGoal ? "met" : "NOT MET"; };
+    const auto goal = [layoutGoal](double ms) { return bench::verdict(ms <= layoutGoal); };
     std::printf("list layout of all %d entries: %.2f ms (goal <= %.0f ms, a quarter of a frame: %s, ratio %.3f)\n",
                 model.rowCount(), layoutMs, layoutGoal, goal(layoutMs), layoutMs / layoutGoal);
     const double worstResize = *std::max_element(resizeMs.begin(), resizeMs.end());

@@ -14,6 +14,7 @@
 // for reference) and bench_startup_app (the app's libraries), so each loads only what it needs.
 // `bench_startup --write-screen FILE [WIDTHxHEIGHT]` only writes the offscreen screen description, for other tools
 // that launch the app on the bench's screen.
+#include "BenchTiming.h"
 #include "StandIn.h"
 #include "routes/Routes.h"
 
@@ -34,11 +35,6 @@ namespace {
 // The goals the launch is held to against the bare window: its time and its resident memory.
 constexpr double kTimeGoal = 1.20;
 constexpr double kMemoryGoal = 1.30;
-
-const char* verdict(double ratio, double goal)
-{
-    return ratio <= goal ? "met" : "not met";
-}
 
 struct Sample {
     double ms = 0;
@@ -166,8 +162,10 @@ int main(int argc, char* argv[])
     std::printf("app home:    %.1f ms, %.0f KiB resident\n", appTime, appMem);
     const double timeRatio = bareTime > 0 ? appTime / bareTime : 0.0;
     const double memoryRatio = bareMem > 0 ? appMem / bareMem : 0.0;
-    std::printf("time ratio:   %.2f (goal <= %.2f, %s)\n", timeRatio, kTimeGoal, verdict(timeRatio, kTimeGoal));
-    std::printf("memory ratio: %.2f (goal <= %.2f, %s)\n", memoryRatio, kMemoryGoal, verdict(memoryRatio, kMemoryGoal));
+    std::printf("time ratio:   %.2f (goal <= %.2f, %s)\n", timeRatio, kTimeGoal,
+                bench::verdict(timeRatio <= kTimeGoal));
+    std::printf("memory ratio: %.2f (goal <= %.2f, %s)\n", memoryRatio, kMemoryGoal,
+                bench::verdict(memoryRatio <= kMemoryGoal));
     // The same window showing one line of text, and the app against it.
     std::printf("text window: %.1f ms, %.0f KiB resident (%.2f and %.2f of the bare window)\n", textTime, textMem,
                 bareTime > 0 ? textTime / bareTime : 0.0, bareMem > 0 ? textMem / bareMem : 0.0);

@@ -353,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(postedEventsHandled());
         const int scrolled = view->verticalScrollBar()->value();
         QVERIFY(scrolled < top->height());
-        QVERIFY(wheel == (scrolled > 0) || part > 0);
+        QCOMPARE(scrolled > 0, wheel || part > 0);
         QCOMPARE(top->folded(), scrolled);
         QCOMPARE(top->mapTo(page, QPoint()).y(), -scrolled);
 

@@ -368,7 +368,14 @@ private:
         free(error);
         return error == nullptr && !xcb_connection_has_error(m_x);
     }
-    xcb_keycode_t codeOf(xcb_keysym_t sym) const { return KeyMapping(m_x).codeOf(sym); }
+    // The map is read at the first key, and once.
+    xcb_keycode_t codeOf(xcb_keysym_t sym)
+    {
+        if (!m_keys)
+            m_keys.emplace(m_x);
+        return m_keys->codeOf(sym);
+    }
 
     xcb_connection_t* m_x;
+    std::optional<KeyMapping> m_keys;
 };

@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -462,6 +463,17 @@ QString pastTheWindow(const QRect& popup, const QRect& window)
     return QStringLiteral("%1 px past the window's %2 edge").arg(farthest->first).arg(QLatin1String(farthest->second));
 }
 
+// Scrolls each page around `stop` to it, as a page follows the focus, and lays out what that moved (a header folding
+// away over the page) without painting.
+void scrollTo(QWidget* stop, const QWidget* window)
+{
+    for (QWidget* up = stop->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            area->ensureWidgetVisible(stop);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 // The kit's date and time boxes open their calendar or list of times as a pop-up of its own: each box shown is opened,
 // its pop-up held to the window and walked, and closed again.
 QList<Screens::LayoutFault> walkPickers(QWidget* window)
@@ -472,10 +484,7 @@ QList<Screens::LayoutFault> walkPickers(QWidget* window)
         if (!box->isVisible() || !box->isEnabled() || box->pickerOpen())
             continue;
         // Scrolled into sight first, as a user scrolls to it or tabs to it.
-        for (QWidget* up = box->parentWidget(); up && up != window; up = up->parentWidget()) {
-            if (auto* area = qobject_cast<QScrollArea*>(up))
-                area->ensureWidgetVisible(box);
-        }
+        scrollTo(box, window);
         Screens::idle();
         box->openPicker();
         Screens::idle();
@@ -619,17 +628,6 @@ QRect uncovered(const QWidget* widget, QRect rect, const QWidget* window)
     return rect;
 }
 
-// Scrolls each page around `stop` to it, as a page follows the focus, and lays out what that moved (a header folding
-// away over the page) without painting.
-void scrollTo(QWidget* stop, const QWidget* window)
-{
-    for (QWidget* up = stop->parentWidget(); up && up != window; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up))
-            area->ensureWidgetVisible(stop);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-
 QString stopName(const QWidget* stop, const QWidget* window)
 {
     QString name = pathOf(stop, window);
@@ -667,7 +665,7 @@ QList<Screens::LayoutFault> walkTabs(QWidget* window)
     QWidget* const first = window->focusWidget();
     QList<Screens::LayoutFault> faults;
     QSet<QWidget*> met;
-    QWidget* previous = nullptr;
+    QPointer<QWidget> previous; // a row can go as the focus leaves it
     for (QWidget* stop = first; stop && met.size() < kMostStops;) {
         met.insert(stop);
         scrollTo(stop, window);
@@ -693,11 +691,12 @@ QList<Screens::LayoutFault> walkTabs(QWidget* window)
     return faults;
 }
 
+// How long the walk spent on the Tab rounds, laying each state out again included.
+qint64 tabRoundsMs = 0;
+
 // Lays `window` out at each size, dock shut then open, walking it each time; then Tabs round it in each of those
 // states. The screen is made once and resized: what it loaded stays, only its layout follows the size. The Tab rounds
 // come last, as a form may say at a field Tab left what is missing there: the walk sees the screen as it opened.
-// How long the walk spent on the Tab rounds, laying each state out again included.
-qint64 tabRoundsMs = 0;
 
 int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes, const QSet<QWidget*>& before)
 {

@@ -136,7 +136,6 @@ private:
     LayoutImages* m_images;
 };
 
-// A page of the steps: a column of its parts, 14 apart.
 // A step's rows come first on its page, above its buttons, though they are made after them (and before the page has
 // a dialog to follow).
 void rowsFirst(QWidget* page, const QList<OptionRow*>& rows)
@@ -149,6 +148,7 @@ void rowsFirst(QWidget* page, const QList<OptionRow*>& rows)
     placeTabStops(placeTabStops(nullptr, first), rest);
 }
 
+// A page of the steps: a column of its parts, 14 apart.
 QVBoxLayout* stepColumn(QWidget* page)
 {
     auto* column = new QVBoxLayout(page);
