@@ -15,6 +15,7 @@
 #include "platform/SafeFileName.h"
 #include "platform/SaveFile.h"
 #include "platform/SetIfChanged.h"
+#include "platform/SignalOrGone.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -705,6 +706,15 @@ QCoro::Task<void> MeetingModel::runAssignmentSave(quint64 serial, QString id, st
         co_return;
     revertAssignments();
     setActionError(*failure, MeetingTab::actions);
+}
+
+QCoro::Task<void> MeetingModel::actionItemsSaved()
+{
+    QPointer<MeetingModel> self(this);
+    while (self && m_assignmentSaves.busy()) {
+        SignalOrGone<SerialActions> turn(&m_assignmentSaves, &SerialActions::turnEnded);
+        co_await turn;
+    }
 }
 
 void MeetingModel::revertAssignments()

@@ -167,6 +167,10 @@ public:
     void assignActionItem(int position, const std::optional<QString>& userId, const std::optional<QString>& name);
     // Ticks the item, or unticks a ticked one, and saves the list as an assignment does.
     void toggleDone(int position);
+    // A save of the action items (a tick, an owner) is on its way or waits its turn.
+    bool savingActionItems() const { return m_assignmentSaves.busy(); }
+    // Ends once the saves of the action items asked so far have ended: a quit or a sign-out waits for them.
+    QCoro::Task<void> actionItemsSaved();
     void exportDocument(const QString& format);
     static QString exportFileName(const QString& title, const QString& format);
 

@@ -468,6 +468,73 @@ private Q_SLOTS:
         QCOMPARE(rig.server.count("POST", lock), 1);
     }
 
+    // The session or the program ends right after a tick whose save is answered late: the end waits for it, within
+    // the limit, and the service keeps the item done.
+    void aTickJustBeforeTheEndReachesTheService_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("quit") << true;
+        QTest::newRow("sign out") << false;
+    }
+    void aTickJustBeforeTheEndReachesTheService()
+    {
+        QFETCH(bool, quit);
+        ServicesRig rig;
+        standin::installLibraryRoutes(rig.server);
+        standin::installTemplatesRoutes(rig.server);
+        standin::installSharingRoutes(rig.server);
+        QJsonObject meeting = oneMeeting("m-4", "Audit").at(0).toObject();
+        meeting.insert("actionItems", QJsonArray{QJsonObject{{"text", "Send the pack"}, {"id", "a1"}}});
+        standin::setHistory(rig.server, QJsonArray{meeting});
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("u1"));
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> widget(makeMeetingPage(
+            services, dialogs,
+            TranscriptRef{QStringLiteral("m-4"), std::nullopt, std::nullopt, QStringLiteral("actions")}));
+        auto* page = qobject_cast<MeetingPage*>(widget.get());
+        QVERIFY(page);
+        widget->resize(1100, 800);
+        widget->show();
+        QTRY_VERIFY(page->model().result().has_value());
+        QTRY_COMPARE(page->actionsTab()->checkBoxes().size(), 1);
+        QList<int> saves; // the statuses the saves were answered with
+        QObject watching; // goes before what it writes to
+        connect(&rig.server, &standin::StandIn::replySent, &watching, [&](const standin::Request& request, int status) {
+            if (request.method == "PATCH" && request.path() == "/history/m-4")
+                saves.append(status);
+        });
+        rig.server.answerLate("PATCH", QStringLiteral("/history/m-4"), 800);
+        QTest::mouseClick(page->actionsTab()->checkBoxes().at(0), Qt::LeftButton);
+        QTRY_COMPARE(rig.server.count("PATCH", QStringLiteral("/history/m-4")), 1);
+
+        QList<int> savedAtEnd{-1};
+        QElapsedTimer waited;
+        qint64 waitedMs = -1;
+        const auto ended = [&] {
+            waitedMs = waited.elapsed();
+            savedAtEnd = saves;
+        };
+        waited.start();
+        std::unique_ptr<BoardlynApp> app;
+        if (quit) {
+            app = std::make_unique<BoardlynApp>(services, false);
+            app->setQuitAction(ended);
+            app->requestQuit();
+        } else {
+            connect(&services.auth(), &AuthService::stateChanged, &watching, [&](const AuthState& state) {
+                if (!state.isSignedIn() && waitedMs < 0)
+                    ended();
+            });
+            services.model().signOut();
+        }
+        QTRY_VERIFY(waitedMs >= 0);
+        QCOMPARE(savedAtEnd, QList<int>{204});
+        QVERIFY2(waitedMs < services.lastWork().limit().count(), qPrintable(QString::number(waitedMs)));
+        const QJsonObject stored = standin::history(rig.server).at(0).toObject();
+        QVERIFY(stored.value("actionItems").toArray().at(0).toObject().value("done").toBool());
+    }
+
     // The lock passes to Tunde while the user has the minutes open: from then on nothing the editor does reaches
     // the record (no autosave, no Save, no flush on the way out); the text stays, read-only, with the reason shown.
     void noSaveLeavesAfterTheLockIsLost()

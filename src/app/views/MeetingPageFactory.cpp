@@ -262,6 +262,9 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     auto* people = new MeetingPeopleStore(services.minutes());
     auto* state = new MeetingPageState(model, people);
     services.lastWork().add(state, [state] { return state->hasLastWork(); }, [state] { return state->finishEditing(); });
+    // A tick or an owner given just before the end still reaches the service.
+    services.lastWork().add(
+        model, [model] { return model->savingActionItems(); }, [model] { return model->actionItemsSaved(); });
     // The state outlives the page until the editor's edits are saved; the page's services go with it.
     auto* meetingServices = new AppMeetingServices(services, dialogs, *model, *people, state);
     auto* page = new MeetingPage(state, *meetingServices);
