@@ -37,6 +37,10 @@ private:
         m_control = nullptr;
         if (!now || !page || now == page || !page->isAncestorOf(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
+        // A part of the page holding the focus for Tab to go on from (a sheet's opener gone) is no control to show:
+        // brought into sight, a list taller than the view would jump to its middle.
+        if (!(now->focusPolicy() & Qt::TabFocus))
+            return;
         if (page != m_page) {
             if (m_page)
                 m_page->removeEventFilter(this);

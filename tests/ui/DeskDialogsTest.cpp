@@ -1,5 +1,7 @@
 #include "ui/DeskDialogs.h"
 #include "TestRegistry.h"
+#include "TestSupport.h"
+#include "ui/ColumnScroll.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
@@ -10,6 +12,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -203,6 +207,50 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!page.dialogs.isOpen());
         QCOMPARE(QApplication::focusWidget(), openerGoes ? part : static_cast<QWidget*>(opener.data()));
+    }
+
+    // The opener gone with its row, the focus waits in the list that held it, taller than the view: the page stays
+    // where the user had scrolled it rather than jumping to the list's middle.
+    void aListTakingTheFocusBackLeavesThePageWhereItWas()
+    {
+        DialogPage page;
+        QTRY_COMPARE(QApplication::activeWindow(), &page.window);
+        auto* area = new QScrollArea(&page.window);
+        area->setGeometry(300, 100, 400, 400);
+        QWidget* body = columnScrollBody(area, Palette::canvas);
+        auto* column = new QVBoxLayout(body);
+        auto* list = new QWidget;
+        list->setObjectName(QStringLiteral("list"));
+        auto* rows = new QVBoxLayout(list);
+        QList<QPushButton*> buttons;
+        for (int i = 0; i < 60; ++i) {
+            buttons.append(new QPushButton(QStringLiteral("Row %1").arg(i)));
+            rows->addWidget(buttons.last());
+        }
+        column->addWidget(list);
+        area->setWidget(body);
+        area->show();
+        page.layer->raise();
+        QVERIFY(list->sizeHint().height() > 3 * area->viewport()->height());
+        QPushButton* opener = buttons.at(12);
+        QObject::connect(opener, &QPushButton::clicked, &page.dialogs,
+                         [&page] { page.dialogs.open(makeDialog(QStringLiteral("A"))); });
+        opener->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+        const int scrolled = area->verticalScrollBar()->value();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(page.dialogs.isOpen());
+        delete opener;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!page.dialogs.isOpen());
+        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY(postedEventsHandled()); // what the focus change queued has run
+        QCOMPARE(area->verticalScrollBar()->value(), scrolled);
+        // A control the keys then reach is scrolled to as before.
+        QTest::keyClick(list, Qt::Key_Tab);
+        QPushButton* next = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(next && list->isAncestorOf(next));
+        QTRY_VERIFY(area->viewport()->rect().contains(QRect(next->mapTo(area->viewport(), QPoint()), next->size())));
     }
 
     // A layer holding the focus (a dialog with nothing focusable) once heard of its own focus going as it was
