@@ -122,6 +122,26 @@ MeetingPage* openMinutesPage(AppServices& services, DeskDialogs& dialogs, const 
     }
     return page;
 }
+// Ends the program (a quit) or the session (a sign-out) as the user does; `ended` is called once it has. The app
+// returned runs the quit and lives as long as the caller keeps it.
+std::unique_ptr<BoardlynApp> endTheSession(AppServices& services, bool quit, QObject* watching,
+                                           const std::function<void()>& ended)
+{
+    std::unique_ptr<BoardlynApp> app;
+    if (quit) {
+        app = std::make_unique<BoardlynApp>(services, false);
+        app->setQuitAction(ended);
+        app->requestQuit();
+        return app;
+    }
+    auto told = std::make_shared<bool>(false);
+    QObject::connect(&services.auth(), &AuthService::stateChanged, watching, [ended, told](const AuthState& state) {
+        if (!state.isSignedIn() && !std::exchange(*told, true))
+            ended();
+    });
+    services.model().signOut();
+    return app;
+}
 } // namespace
 
 // The meeting page as the app builds it: "Get minutes" opens the dialog over this meeting, "Write minutes" streams
@@ -445,18 +465,7 @@ private Q_SLOTS:
             releasedAtEnd = releases;
         };
         waited.start();
-        std::unique_ptr<BoardlynApp> app;
-        if (quit) {
-            app = std::make_unique<BoardlynApp>(services, false);
-            app->setQuitAction(ended);
-            app->requestQuit();
-        } else {
-            connect(&services.auth(), &AuthService::stateChanged, &watching, [&](const AuthState& state) {
-                if (!state.isSignedIn() && waitedMs < 0)
-                    ended();
-            });
-            services.model().signOut();
-        }
+        const std::unique_ptr<BoardlynApp> app = endTheSession(services, quit, &watching, ended);
         QTRY_VERIFY(waitedMs >= 0);
         QCOMPARE(releasedAtEnd, QList<int>{204});
         QVERIFY2(waitedMs < services.lastWork().limit().count(), qPrintable(QString::number(waitedMs)));
@@ -516,18 +525,7 @@ private Q_SLOTS:
             savedAtEnd = saves;
         };
         waited.start();
-        std::unique_ptr<BoardlynApp> app;
-        if (quit) {
-            app = std::make_unique<BoardlynApp>(services, false);
-            app->setQuitAction(ended);
-            app->requestQuit();
-        } else {
-            connect(&services.auth(), &AuthService::stateChanged, &watching, [&](const AuthState& state) {
-                if (!state.isSignedIn() && waitedMs < 0)
-                    ended();
-            });
-            services.model().signOut();
-        }
+        const std::unique_ptr<BoardlynApp> app = endTheSession(services, quit, &watching, ended);
         QTRY_VERIFY(waitedMs >= 0);
         QCOMPARE(savedAtEnd, QList<int>{204});
         QVERIFY2(waitedMs < services.lastWork().limit().count(), qPrintable(QString::number(waitedMs)));
