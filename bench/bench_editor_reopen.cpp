@@ -21,6 +21,7 @@
 #include "platform/Detached.h"
 #include "platform/UserError.h"
 #include "routes/Routes.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -163,6 +164,8 @@ int main(int argc, char* argv[])
 {
     prepareEditorEngine();
     QApplication app(argc, argv);
+    // As the program does before its editor can start the web engine.
+    Fonts::registerAll();
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
     World world;

@@ -117,6 +117,12 @@ void Fonts::registerFonts()
 
 void Fonts::registerOutfitFont() { ensureRegistered(kOutfit); }
 
+void Fonts::registerAll()
+{
+    for (const char* family : {kFigtree, kFigtreeTabular, kOutfit, kNewsreader})
+        ensureRegistered(family);
+}
+
 QFont Fonts::font(const char* family, qreal points, QFont::Weight weight)
 {
     // A family's files are read the first time it is asked for, not at start-up.

@@ -16,6 +16,9 @@ void registerFonts();
 void registerOutfitFont();
 // Adds the bundled files of one family (kFigtree, kOutfit, ...) once; font() calls it on first use of a family.
 void ensureRegistered(const char* family);
+// Every bundled family, before something starts that reads the font configuration from threads of its own (the web
+// engine): a font added while they read it changes it under them.
+void registerAll();
 
 // Family names the bundled files report.
 inline constexpr const char* kFigtree = "Figtree";                // main-window pages, dialogs, company, sign-in

@@ -14,6 +14,7 @@
 #include "library/NativeHistoryService.h"
 #include "platform/Detached.h"
 #include "routes/Routes.h"
+#include "ui/Fonts.h"
 #include "ui/StyleButton.h"
 
 #include <QDir>
@@ -46,6 +47,8 @@ struct Rig : NetFixture {
         : engine(pages)
         , pageLimit(pageLimit)
     {
+        // As the program does before its editor can start the web engine.
+        Fonts::registerAll();
         standin::installEditorRoutes(server);
         standin::installLibraryRoutes(server);
         standin::setHistory(server, QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Board"}}});

@@ -26,11 +26,14 @@
 #include "team/DeskTeam.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/LineButton.h"
 #include "ui/TitledPress.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
@@ -707,5 +710,48 @@ private Q_SLOTS:
     }
 };
 
+// The editor's web engine reads the font configuration from threads of its own once it has started, with its first
+// page: a font the program adds after that changes the configuration under them. Alone in its process, so that no
+// test before it has added the program's fonts already.
+class EditorFontsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void noFontIsAddedOnceTheEditorsEngineRuns()
+    {
+        ServicesRig rig;
+        const SharedMinutes world = sharedMinutes(rig, "m-8", QStringLiteral("# Minutes\n\nFirst draft."));
+        std::optional<QStringList> atStart;
+        world.pages->making = [&] {
+            if (!atStart)
+                atStart = QFontDatabase::families();
+        };
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> widget;
+        MeetingPage* page = openMinutesPage(*world.services, dialogs, QStringLiteral("m-8"), widget);
+        QVERIFY(page);
+        QTRY_VERIFY(page->state().people() && page->state().people()->data().has_value());
+        QTest::mouseClick(page->minutesTab()->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->model().editing());
+        std::unique_ptr<QWidget> window(makeMinutesWordWindow(*world.services, page->model()));
+        window->resize(1000, 700);
+        window->show();
+        auto* word = qobject_cast<MinutesWord*>(page->model().editor());
+        QVERIFY(word);
+        QTRY_COMPARE(word->status(), MinutesEditor::Status::ready);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(atStart.has_value());
+
+        // The editor window's header has been drawn; any page after it may use any family the program carries.
+        for (const QFont& font :
+             {Fonts::figtree(13), Fonts::figtreeTabular(13), Fonts::outfit(13), Fonts::newsreader(13)})
+            QVERIFY(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Minutes")) > 0);
+        QStringList added = QFontDatabase::families();
+        for (const QString& family : std::as_const(*atStart))
+            added.removeAll(family);
+        QVERIFY2(added.isEmpty(), qPrintable(QStringLiteral("added once the engine ran: ") + added.join(u", ")));
+    }
+};
+
 BOARDLYN_TEST(MinutesHostTest)
+BOARDLYN_TEST(EditorFontsTest)
 #include "MinutesHostTest.moc"

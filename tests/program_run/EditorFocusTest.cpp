@@ -93,11 +93,15 @@ private Q_SLOTS:
         // Typed into the document once it shows; its save tells.
         QElapsedTimer typing;
         typing.start();
-        while (!saved(QStringLiteral("k")) && typing.elapsed() < kEditingMs) {
+        const auto running = [&] { return run.program.state() == QProcess::Running; };
+        while (!saved(QStringLiteral("k")) && running() && typing.elapsed() < kEditingMs) {
             // A key typed before the document shows goes nowhere; Ctrl+S saves what it got.
             QVERIFY(input.type({Key{'k'}, Key{'s', XCB_MOD_MASK_CONTROL}}));
-            QTest::qWaitFor([&] { return saved(QStringLiteral("k")); }, kKeyMs);
+            QTest::qWaitFor([&] { return saved(QStringLiteral("k")) || !running(); }, kKeyMs);
         }
+        // A program that fell over as its editor opened is told as such, not as keys gone astray.
+        QVERIFY2(running(),
+                 run.program.exitStatus() == QProcess::CrashExit ? "the program crashed" : "the program ended");
         QVERIFY2(saved(QStringLiteral("k")), "what was typed never reached the document");
         QVERIFY(input.type({Key::escape, Key{'x'}, Key::escape, Key{'r'}}));
         QTRY_VERIFY_WITH_TIMEOUT(saved(QStringLiteral("kr")), kKeyMs);

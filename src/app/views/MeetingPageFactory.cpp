@@ -27,6 +27,7 @@
 #include "sharing/views/MeetingInviteDialog.h"
 #include "team/DeskTeam.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 
 namespace {
 // The editor of the minutes in the window, its "Try again" running the window's own opening.
@@ -227,6 +228,9 @@ MeetingModel* meetingModel(AppServices& services, DeskDialogs& dialogs, const Tr
     MeetingMinutes* writer = wireMinutes(services, dialogs, wiring, holder);
     wiring.downloader = &services.minutesDownload();
     if (EditorEngine* engine = services.editorEngine()) {
+        // The editor's first page starts the web engine, whose threads read the font configuration from then on: a
+        // family first used after that (the editor window's header) changed it under them, and the program crashed.
+        Fonts::registerAll();
         AppServices* s = &services;
         wiring.makeEditor = [s, engine](QObject* parent) -> MinutesEditor* {
             return new MinutesWord(MinutesWord::Deps{*engine, s->minutesDownload(), s->wordAgent(), s->history(),

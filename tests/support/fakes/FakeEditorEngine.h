@@ -101,10 +101,13 @@ public:
     QPointer<FakeEditorPage> page;
     int made = 0;
     bool pagesStart = true; // the pages made start once loaded
+    std::function<void()> making; // runs as each page is about to be made, as a real engine starts with its first
     bool hasEditorPage() const override { return true; }
     PendingDocuments& pending() override { return documents; }
     EditorPage* makePage(DocsBridge& bridge, AgentHandler, QObject* parent) override
     {
+        if (making)
+            making();
         ++made;
         page = new FakeEditorPage(bridge, parent);
         page->startsOnLoad = pagesStart;

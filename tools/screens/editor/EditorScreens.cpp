@@ -11,12 +11,13 @@
 #include "editor/views/MinutesWordView.h"
 #include "editor/views/WebEditorEngine.h"
 #include "library/NativeHistoryService.h"
+#include "net/HttpExchange.h"
 #include "net/TokenStorage.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
-#include "net/HttpExchange.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,7 +53,12 @@ struct World {
     FileWorkQueue fileWork;
     WebEditorEngine engine;
 
-    World() { tokens.setTokens(QStringLiteral("screens-token")); }
+    World()
+    {
+        // As the program does before its editor can start the web engine.
+        Fonts::registerAll();
+        tokens.setTokens(QStringLiteral("screens-token"));
+    }
 };
 
 World& editorWorld()
