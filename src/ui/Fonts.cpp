@@ -119,8 +119,8 @@ void Fonts::registerOutfitFont() { ensureRegistered(kOutfit); }
 
 void Fonts::registerAll()
 {
-    for (const char* family : {kFigtree, kFigtreeTabular, kOutfit, kNewsreader})
-        ensureRegistered(family);
+    registerFonts();
+    registerOutfitFont();
 }
 
 QFont Fonts::font(const char* family, qreal points, QFont::Weight weight)

@@ -697,7 +697,6 @@ qint64 tabRoundsMs = 0;
 // Lays `window` out at each size, dock shut then open, walking it each time; then Tabs round it in each of those
 // states. The screen is made once and resized: what it loaded stays, only its layout follows the size. The Tab rounds
 // come last, as a form may say at a field Tab left what is missing there: the walk sees the screen as it opened.
-
 int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes, const QSet<QWidget*>& before)
 {
     int faults = 0;
