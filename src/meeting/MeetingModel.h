@@ -169,7 +169,7 @@ public:
     void toggleDone(int position);
     // A save of the action items (a tick, an owner) is on its way or waits its turn.
     bool savingActionItems() const { return m_assignmentSaves.busy(); }
-    // Ends once the saves of the action items asked so far have ended: a quit or a sign-out waits for them.
+    // Ends once the saves of the action items asked so far have ended: a leave, a quit or a sign-out waits for them.
     QCoro::Task<void> actionItemsSaved();
     void exportDocument(const QString& format);
     static QString exportFileName(const QString& title, const QString& format);

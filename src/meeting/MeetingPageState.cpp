@@ -8,6 +8,15 @@
 #include <QScopeGuard>
 #include <chrono>
 
+namespace {
+// The pages gone whose edits, lock or saves are still on their way.
+QList<QPointer<MeetingPageState>>& leavingPages()
+{
+    static QList<QPointer<MeetingPageState>> pages;
+    return pages;
+}
+} // namespace
+
 MeetingPageState::MeetingPageState(MeetingModel* model, MeetingPeople* people, QObject* parent)
     : QObject(parent), m_model(model), m_people(people)
 {
@@ -84,6 +93,10 @@ void MeetingPageState::appear()
 QCoro::Task<void> MeetingPageState::runAppear()
 {
     QPointer<MeetingPageState> self(this);
+    QCoro::Task<void> earlier = earlierPagesLeft();
+    co_await earlier;
+    if (!self || m_left)
+        co_return;
     QCoro::Task<void> loading = m_model->load();
     co_await loading;
     if (!self || m_left)
@@ -91,6 +104,25 @@ QCoro::Task<void> MeetingPageState::runAppear()
     syncAsk();
     if (m_people)
         m_people->open(m_model->storedId());
+}
+
+QCoro::Task<void> MeetingPageState::earlierPagesLeft()
+{
+    // A page of this meeting just left may still be sending the ticks and owners given there: read before they
+    // land, the meeting would show, and this page's next save of the list send back, the items as they were.
+    const std::optional<QString> id = m_model->ref().id;
+    if (!id)
+        co_return;
+    QPointer<MeetingPageState> self(this);
+    const QList<QPointer<MeetingPageState>> pages = leavingPages();
+    for (const QPointer<MeetingPageState>& page : pages) {
+        if (!page || page->m_model->storedId() != id)
+            continue;
+        QCoro::Task<void> saving = page->m_model->actionItemsSaved();
+        co_await saving;
+        if (!self)
+            co_return;
+    }
 }
 
 void MeetingPageState::selectTab(MeetingTab tab)
@@ -251,6 +283,8 @@ void MeetingPageState::leave()
     Q_EMIT askChanged();
     m_left = true;
     m_leaving = true;
+    leavingPages().removeIf([](const QPointer<MeetingPageState>& page) { return !page; });
+    leavingPages().append(this);
     setParent(nullptr);
     detached(this, runLeave(held), "meeting page leave");
 }
@@ -270,7 +304,15 @@ QCoro::Task<void> MeetingPageState::runLeave(bool heldLock)
         if (!self)
             co_return;
     }
+    // A tick or an owner still waiting its turn behind another's save would end with the model: the model stays
+    // until they are sent. No timer of ours: each request ends by the client's own time-out, and a save asked while
+    // another waits replaces it, so no more than two are ever left.
+    QCoro::Task<void> saving = m_model->actionItemsSaved();
+    co_await saving;
+    if (!self)
+        co_return;
     m_leaving = false;
+    leavingPages().removeAll(this);
     Q_EMIT leaveEnded();
     deleteLater();
 }

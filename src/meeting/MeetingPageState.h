@@ -17,8 +17,9 @@ struct MeetingAskState {
 };
 
 // The life of one meeting page apart from its widgets: it owns the model and the people store, loads the meeting
-// when the page appears, keeps the Ask state in step, takes and gives up the editing lock, and when the page goes
-// it saves the editor's edits before the lock is given up, keeping the model alive until then.
+// when the page appears (once a page of the same meeting just left has sent its action items' saves), keeps the Ask
+// state in step, takes and gives up the editing lock, and when the page goes it saves the editor's edits before the
+// lock is given up and sends the action items' saves still waiting their turn, keeping the model alive until then.
 class MeetingPageState : public QObject {
     Q_OBJECT
 public:
@@ -56,7 +57,7 @@ public:
         return m_leaving || m_releasing > 0 || (!m_left && (m_model->editing() || m_startingEdit));
     }
     // The page is going: nothing is written for it from now on. The object deletes itself once the editor's edits
-    // are saved and the lock is given up.
+    // are saved, the lock is given up and the action items' saves have ended.
     void leave();
 
 Q_SIGNALS:
@@ -71,6 +72,8 @@ private:
     void followMinutes();
     void setStartingEdit(bool starting);
     QCoro::Task<void> runAppear();
+    // Ends once the pages of this meeting left before this one have sent their action items' saves.
+    QCoro::Task<void> earlierPagesLeft();
     QCoro::Task<void> runEdit();
     QCoro::Task<void> releaseLock();
     QCoro::Task<void> runLeave(bool heldLock);

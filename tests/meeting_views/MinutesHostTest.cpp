@@ -1,5 +1,6 @@
 #include "FakeEditorEngine.h"
 #include "FakeSessionRefresher.h"
+#include "Seed.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -7,7 +8,10 @@
 
 #include "app/AppModel.h"
 #include "app/AppServices.h"
+#include "app/views/AppWindow.h"
 #include "app/views/BoardlynApp.h"
+#include "app/views/DeskSidebar.h"
+#include "app/views/MainView.h"
 #include "app/views/MeetingPageFactory.h"
 #include "editor/MinutesCache.h"
 #include "editor/MinutesWord.h"
@@ -22,12 +26,14 @@
 #include "net/MinutesAPI.h"
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/SharingCalls.h"
+#include "sharing/views/ActionAssignChip.h"
 #include "sharing/views/MeetingPeopleBar.h"
 #include "team/DeskTeam.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/LineButton.h"
+#include "ui/PlainPress.h"
 #include "ui/TitledPress.h"
 
 #include <QElapsedTimer>
@@ -125,12 +131,17 @@ MeetingPage* openMinutesPage(AppServices& services, DeskDialogs& dialogs, const 
     }
     return page;
 }
-// Ends the program (a quit) or the session (a sign-out) as the user does; `ended` is called once it has. The app
-// returned runs the quit and lives as long as the caller keeps it.
+// Ends the program (a quit) or the session (a sign-out) as the user does; `ended` is called once it has. The quit is
+// `running`'s when given, else that of the app returned, which lives as long as the caller keeps it.
 std::unique_ptr<BoardlynApp> endTheSession(AppServices& services, bool quit, QObject* watching,
-                                           const std::function<void()>& ended)
+                                           const std::function<void()>& ended, BoardlynApp* running = nullptr)
 {
     std::unique_ptr<BoardlynApp> app;
+    if (quit && running) {
+        running->setQuitAction(ended);
+        running->requestQuit();
+        return app;
+    }
     if (quit) {
         app = std::make_unique<BoardlynApp>(services, false);
         app->setQuitAction(ended);
@@ -534,6 +545,175 @@ private Q_SLOTS:
         QVERIFY2(waitedMs < services.lastWork().limit().count(), qPrintable(QString::number(waitedMs)));
         const QJsonObject stored = standin::history(rig.server).at(0).toObject();
         QVERIFY(stored.value("actionItems").toArray().at(0).toObject().value("done").toBool());
+    }
+
+    // In the window, two changes of the action items, the second waiting its turn behind the first's save, which the
+    // service answers late; the page is left at once, by Back or by History. Both changes reach the service, each
+    // once and the second after the first's answer, and the meeting opened again shows them, also when it is opened
+    // again at once; a quit or a sign-out just after the leave waits for them within its limit.
+    void aChangeWaitingItsTurnIsSentWhenThePageIsLeft_data()
+    {
+        QTest::addColumn<bool>("owner"); // the second change gives the second item an owner, else ticks it
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("then");
+        for (const bool owner : {false, true})
+            for (const char* leave : {"Back", "History"})
+                QTest::addRow("a tick, then %s; %s", owner ? "an owner" : "a tick", leave)
+                    << owner << leave << "opened again once saved";
+        for (const char* then : {"opened again at once", "quit", "sign out"})
+            QTest::addRow("a tick, then a tick; Back, then %s", then) << false << "Back" << then;
+    }
+    void aChangeWaitingItsTurnIsSentWhenThePageIsLeft()
+    {
+        QFETCH(bool, owner);
+        QFETCH(QString, leave);
+        QFETCH(QString, then);
+        ServicesRig rig;
+        standin::installServiceRoutes(rig.server);
+        standin::setTeam(rig.server,
+                         QJsonObject{{"role", "owner"}, {"org_id", "o-1"}, {"name", "Obi & Co"}, {"active", true}});
+        QJsonObject meeting = oneMeeting("m-7", "Audit").at(0).toObject();
+        meeting.insert("actionItems",
+                       QJsonArray{QJsonObject{{"text", "Send the pack"}, {"id", "a1"}},
+                                  QJsonObject{{"text", "Book the room"}, {"id", "a2"}}});
+        standin::setHistory(rig.server, QJsonArray{meeting});
+        const QJsonObject mate{{"user_id", "u-7"}, {"name", "Ann Lee"}, {"email", "a@x"}, {"team_access", "edit"}};
+        standin::setMeetingSharing(
+            rig.server, "m-7",
+            QJsonObject{{"access", "owner"},
+                        {"owner", QJsonObject{{"user_id", "u1"}, {"name", "Ada Lee"}, {"you", true}}},
+                        {"people", QJsonArray{}},
+                        {"teammates", QJsonArray{mate}}});
+        AppServices& services = rig.make();
+        rig.prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.u1"), true);
+        rig.signIn(QStringLiteral("u1"));
+        services.model().setSettleInterval(0);
+        BoardlynApp app(services, false);
+        app.setQuitAction([] {});
+        AppWindow* window = app.mainWindow();
+        QVERIFY(window);
+        window->resize(1380, 860);
+        auto* main = window->findChild<MainView*>();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(main->pageKind(), QStringLiteral("home"));
+        const TranscriptRef ref{QStringLiteral("m-7"), std::nullopt, std::nullopt, QStringLiteral("actions")};
+        // Opened as from a card on Home; shown once its items are, with the team read so an owner can be given.
+        const auto opened = [&]() -> MeetingPage* {
+            services.model().setMeeting(ref);
+            MeetingPage* page = nullptr;
+            const bool shown = QTest::qWaitFor([&] {
+                page = main->findChild<MeetingPage*>();
+                return page && page->actionsTab()->checkBoxes().size() == 2 && page->actionsTab()->canAssign()
+                    && !services.model().placeSettling();
+            });
+            return shown ? page : nullptr;
+        };
+        MeetingPage* page = opened();
+        QVERIFY(page);
+        ActionsTab* actions = page->actionsTab();
+        const QString path = QStringLiteral("/history/m-7");
+        int answered = 0;
+        QList<int> answeredAtArrival; // how many saves had been answered as each arrived
+        QObject watching; // goes before what it writes to
+        connect(&rig.server, &standin::StandIn::requestReceived, &watching, [&](const standin::Request& request) {
+            if (request.method == "PATCH" && request.path() == path.toUtf8())
+                answeredAtArrival.append(answered);
+        });
+        connect(&rig.server, &standin::StandIn::replySent, &watching, [&](const standin::Request& request, int) {
+            if (request.method == "PATCH" && request.path() == path.toUtf8())
+                ++answered;
+        });
+        rig.server.answerLate("PATCH", path, 300);
+        QTest::mouseClick(actions->checkBoxes().at(0), Qt::LeftButton);
+        QTRY_COMPARE(rig.server.count("PATCH", path), 1);
+        if (owner) {
+            auto* chip = actions->checkBoxes().at(1)->parentWidget()->findChild<ActionAssignChip*>();
+            QVERIFY(chip);
+            QTest::mouseClick(chip->button(), Qt::LeftButton);
+            QTRY_VERIFY(chip->picker() && chip->picker()->isVisible());
+            PlainPress* ann = nullptr;
+            for (auto* row : chip->picker()->findChildren<PlainPress*>(QStringLiteral("AssignRow")))
+                if (row->accessibleName() == QStringLiteral("Ann Lee"))
+                    ann = row;
+            QVERIFY(ann);
+            QTest::mouseClick(ann, Qt::LeftButton);
+            QTRY_VERIFY(!chip->picker());
+            // The test's display leaves no window active once a popup has closed, where a desktop gives the window
+            // its activation back: Back's key goes to the active window.
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        } else {
+            QTest::mouseClick(actions->checkBoxes().at(1), Qt::LeftButton);
+        }
+        // The second save waits its turn.
+        QVERIFY(page->model().savingActionItems());
+        QCOMPARE(answered, 0);
+        QCOMPARE(rig.server.count("PATCH", path), 1);
+
+        QPointer<MeetingPageState> state(&page->state());
+        QPointer<MeetingPage> shown(page);
+        if (leave == QLatin1String("Back"))
+            QTest::keyClick(window, Qt::Key_BracketLeft, Qt::ControlModifier);
+        else
+            QTest::mouseClick(main->sidebar()->row(QStringLiteral("History")), Qt::LeftButton);
+        QTRY_VERIFY(!shown);
+        QCOMPARE(main->pageKind(), leave == QLatin1String("Back") ? QStringLiteral("home") : QStringLiteral("history"));
+        QCOMPARE(answered, 0);
+        const auto storedItem = [&](int at) {
+            return standin::history(rig.server).at(0).toObject().value("actionItems").toArray().at(at).toObject();
+        };
+        const auto bothStored = [&] {
+            return storedItem(0).value("done").toBool()
+                && (owner ? storedItem(1).value("owner").toString() == QStringLiteral("Ann Lee")
+                          : storedItem(1).value("done").toBool());
+        };
+        const bool ends = then == QLatin1String("quit") || then == QLatin1String("sign out");
+        if (ends) {
+            bool storedAtEnd = false;
+            int answeredAtEnd = -1;
+            QElapsedTimer waited;
+            qint64 waitedMs = -1;
+            waited.start();
+            const std::unique_ptr<BoardlynApp> ending = endTheSession(
+                services, then == QLatin1String("quit"), &watching,
+                [&] {
+                    waitedMs = waited.elapsed();
+                    storedAtEnd = bothStored();
+                    answeredAtEnd = answered;
+                },
+                &app);
+            QTRY_VERIFY(waitedMs >= 0);
+            QVERIFY(storedAtEnd);
+            QCOMPARE(answeredAtEnd, 2);
+            QVERIFY2(waitedMs < services.lastWork().limit().count(), qPrintable(QString::number(waitedMs)));
+        }
+        if (then == QLatin1String("opened again at once")) {
+            page = opened();
+            QVERIFY(page);
+        }
+        QTRY_COMPARE(answered, 2);
+        QCOMPARE(answeredAtArrival, (QList<int>{0, 1}));
+        QVERIFY(bothStored());
+        QVERIFY(repliesHandled(services.network(), rig.server.baseUrl()));
+        // Gone once its saves have ended, having sent nothing more.
+        QTRY_VERIFY(!state);
+        QCOMPARE(rig.server.count("PATCH", path), 2);
+        if (ends)
+            return;
+        if (then == QLatin1String("opened again once saved")) {
+            page = opened();
+            QVERIFY(page);
+        }
+        QTRY_COMPARE(page->actionsTab()->checkBoxes().size(), 2);
+        QCOMPARE(page->actionsTab()->checkBoxes().at(0)->accessibleName(), QStringLiteral("Done"));
+        if (owner) {
+            auto* chip = page->actionsTab()->checkBoxes().at(1)->parentWidget()->findChild<ActionAssignChip*>();
+            QVERIFY(chip);
+            QVERIFY2(chip->text().startsWith(QStringLiteral("Ann Lee")), qPrintable(chip->text()));
+        } else {
+            QCOMPARE(page->actionsTab()->checkBoxes().at(1)->accessibleName(), QStringLiteral("Done"));
+        }
     }
 
     // The lock passes to Tunde while the user has the minutes open: from then on nothing the editor does reaches
