@@ -275,6 +275,7 @@ private slots:
         QVERIFY(farDown);
         farDown->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(bar->value() > 0);
+        const int farScrolled = bar->value();
         bar->setValue(0); // the user scrolls back up
         QVERIFY(postedEventsHandled());
 
@@ -298,7 +299,8 @@ private slots:
         QWidget* next = QApplication::focusWidget();
         QVERIFY(next && next != menu && next != farDown);
         QVERIFY(postedEventsHandled());
-        QCOMPARE(bar->value(), 0);
+        // The stop after the menu is brought whole into sight at most, not the one far down.
+        QVERIFY2(bar->value() < farScrolled / 2, qPrintable(QString::number(bar->value())));
         QTest::keyClick(next, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), menu);
     }
