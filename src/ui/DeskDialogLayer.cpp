@@ -4,7 +4,6 @@
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
-#include "ui/PlainPress.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -213,11 +212,14 @@ void DeskDialogLayer::finishFade()
 void DeskDialogLayer::takeFocus()
 {
     QWidget* focused = QApplication::focusWidget();
-    // The control that opened the dialog, pressed by the key or by the mouse, which gives it no focus; else the one
-    // that had the focus. A dialog replacing another keeps the first one's.
-    QWidget* opener = PlainPress::pressing();
-    if (!opener || opener->window() != window() || opener == this || isAncestorOf(opener))
-        opener = focused && !isAncestorOf(focused) && focused != this ? focused : nullptr;
+    // What asked for the dialog, when it was asked for (a dialog may open once a reply comes); else the control that
+    // has the focus. A dialog replacing another, or asked for from inside it, keeps the first one's.
+    const auto outside = [this](const QWidget* widget) {
+        return widget && widget->window() == window() && widget != this && !isAncestorOf(widget);
+    };
+    QWidget* opener = m_dialogs ? m_dialogs->asker() : nullptr;
+    if (!outside(opener))
+        opener = outside(focused) ? focused : nullptr;
     if (opener) {
         m_focusBefore = opener;
         m_placesBefore.clear();

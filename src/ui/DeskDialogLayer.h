@@ -12,8 +12,9 @@ class QPropertyAnimation;
 // dialog centred at its own size. A dialog taller than the window minus 16 points above and below is given that
 // height and scrolls its body; one that cannot shrink (a fixed size) keeps its size, centred. A click on the backdrop
 // or Escape closes the dialog; it fades in and out over 0.15 s when a dialog opens from nothing or the last one closes
-// (a replacement swaps at once). Keyboard focus stays inside the dialog while it shows and goes back after to the
-// control that opened it, pressed by the key or the mouse, or, that one gone, to the part of the page that held it.
+// (a replacement swaps at once). Keyboard focus stays inside the dialog while it shows and goes back after to what
+// asked for it (DeskDialogs::asker, taken when it was asked for, also for a dialog that opened on a reply), or, that
+// one gone, to the part of the page that held it.
 // With no dialog the layer is hidden, so clicks and keys reach the page.
 class DeskDialogLayer : public QWidget {
     Q_OBJECT
@@ -52,7 +53,7 @@ private:
     QPointer<DeskDialogs> m_dialogs;
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_dialog;
-    QPointer<QWidget> m_focusBefore; // the control that opened the dialog, or had the focus then
+    QPointer<QWidget> m_focusBefore; // what asked for the dialog, or had the focus then
     QList<QPointer<QWidget>> m_placesBefore; // what held it, nearest first, up to the window
     QPixmap m_leaving;      // the closed dialog, drawn while the layer fades out
     QPoint m_leavingAt;

@@ -1,7 +1,9 @@
 #include "ui/DeskDialogs.h"
 
 #include "ui/ConfirmDialog.h"
+#include "ui/PlainPress.h"
 
+#include <QApplication>
 #include <memory>
 
 namespace {
@@ -9,8 +11,11 @@ namespace {
 class PresenterLink final : public QObject {
 public:
     static constexpr char kName[] = "boardlyn.presenterLink";
-    PresenterLink(QWidget* dialog, DeskDialogs* presenter, DeskDialogs::Token token)
-        : QObject(dialog), presenter(presenter), token(token)
+    PresenterLink(QWidget* dialog, DeskDialogs* presenter, DeskDialogs::Token token, QWidget* asker)
+        : QObject(dialog)
+        , presenter(presenter)
+        , token(token)
+        , asker(asker)
     {
         setObjectName(QString::fromLatin1(kName));
     }
@@ -18,6 +23,7 @@ public:
 
     QPointer<DeskDialogs> presenter;
     DeskDialogs::Token token;
+    QPointer<QWidget> asker;
     std::function<bool()> unsaved;
     QString question;
     QString discard;
@@ -43,15 +49,47 @@ DeskDialogs::~DeskDialogs()
         delete m_content.data();
 }
 
+DeskDialogs::Request DeskDialogs::request() const
+{
+    Request request;
+    request.m_session = m_sessions.current();
+    if (PlainPress* press = PlainPress::pressing())
+        request.m_asker = press;
+    else
+        request.m_asker = QApplication::focusWidget();
+    return request;
+}
+
+DeskDialogs::Token DeskDialogs::link(QWidget* dialog, const Request& request)
+{
+    const Token token = m_nextToken++;
+    delete linkOf(dialog);
+    new PresenterLink(dialog, this, token, request.asker());
+    return token;
+}
+
+QWidget* DeskDialogs::asker() const
+{
+    const PresenterLink* link = m_content ? linkOf(m_content) : nullptr;
+    return link ? link->asker.data() : nullptr;
+}
+
 DeskDialogs::Token DeskDialogs::open(QWidget* dialog)
 {
+    return open(dialog, request());
+}
+
+DeskDialogs::Token DeskDialogs::open(QWidget* dialog, const Request& request)
+{
+    if (!m_sessions.isCurrent(request.m_session)) {
+        delete dialog;
+        return kNoDialog;
+    }
     if (!dialog) {
         close();
         return kNoDialog;
     }
-    const Token token = m_nextToken++;
-    delete linkOf(dialog);
-    new PresenterLink(dialog, this, token);
+    const Token token = link(dialog, request);
     if (dialog == m_content) {
         m_token = token;
         return token;
@@ -65,24 +103,13 @@ DeskDialogs::Token DeskDialogs::open(QWidget* dialog)
     return token;
 }
 
-DeskDialogs::Token DeskDialogs::open(QWidget* dialog, Session session)
-{
-    if (!m_sessions.isCurrent(session)) {
-        delete dialog;
-        return kNoDialog;
-    }
-    return open(dialog);
-}
-
 DeskDialogs::Token DeskDialogs::ask(QWidget* question)
 {
     if (!question)
         return kNoDialog;
     if (!m_content)
         return open(question);
-    const Token token = m_nextToken++;
-    delete linkOf(question);
-    new PresenterLink(question, this, token);
+    const Token token = link(question, request());
     if (m_under) { // a question is shown already: the new one takes its place
         m_token = token;
         setContent(question);

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <functional>
 
-// The presenter of one window's dialogs, given by constructor to the pages that use it: at most one dialog at a time, shown by DeskDialogLayer over a
-// dimmed window. Opening another replaces the one shown.
+// The presenter of one window's dialogs, given by constructor to the pages that use it: at most one dialog at a time,
+// shown by DeskDialogLayer over a dimmed window. Opening another replaces the one shown.
 //
 // open() returns a token. Code that closes a dialog when its own work finishes (an asynchronous save, a follow-up)
 // calls closeIf(token), which closes only if that dialog is still the one shown: a late completion never closes a
@@ -23,6 +23,11 @@
 //
 // Dialogs belong to a session: endSession() (a sign-out, another user) closes what is shown, and a dialog opened
 // afterwards for an earlier session (a late task of the ended session) is dropped, never shown to the next user.
+//
+// Each dialog knows what asked for it: the press being handled when it was asked for (by the key or the mouse),
+// else the control with the focus then. The layer gives the keyboard back there when the dialog closes. A dialog
+// that opens once a reply comes is asked for as the request starts: request() takes the asker and the session then,
+// and open(dialog, request) shows the dialog for them later.
 class DeskDialogs : public QObject {
     Q_OBJECT
 public:
@@ -30,14 +35,27 @@ public:
     using Session = Generation::Ticket;
     static constexpr Token kNoDialog = 0;
 
+    // What a dialog shown later was asked for by, taken as the user asks (request()).
+    class Request {
+    public:
+        QWidget* asker() const { return m_asker; }
+
+    private:
+        friend class DeskDialogs;
+        QPointer<QWidget> m_asker;
+        Session m_session = 0;
+    };
+
     explicit DeskDialogs(QObject* parent = nullptr);
     ~DeskDialogs() override;
 
-    // Shows `dialog` (taking ownership), replacing and deleting any dialog shown. The dialog is built with all it
-    // needs; the presenter passes it nothing.
+    // Shows `dialog` (taking ownership), replacing and deleting any dialog shown, asked for now. The dialog is built
+    // with all it needs; the presenter passes it nothing.
     Token open(QWidget* dialog);
-    // The same, for work begun in `session`: when that session has ended the dialog is deleted unseen.
-    Token open(QWidget* dialog, Session session);
+    // The same, for what `request` took: when its session has ended the dialog is deleted unseen.
+    Token open(QWidget* dialog, const Request& request);
+    // The asker and the session of now, for a dialog that opens once a reply comes.
+    Request request() const;
     // Shows `question` over the dialog shown, which comes back when the question closes (a question shown already is
     // replaced). With no dialog shown it is the same as open().
     Token ask(QWidget* question);
@@ -56,11 +74,11 @@ public:
     void guardClose(Token token, std::function<bool()> unsaved, const QString& question, const QString& discard);
 
     QWidget* content() const { return m_content; }
+    // What asked for the dialog shown (null when that is gone or none is shown).
+    QWidget* asker() const;
     bool isOpen() const { return m_content != nullptr; }
     Token currentToken() const { return m_content ? m_token : kNoDialog; }
 
-    // The session dialogs are opened for now; a task takes it before it starts waiting.
-    Session session() const { return m_sessions.current(); }
     // Closes what is shown and drops dialogs of the ended session that open later.
     void endSession();
 
@@ -73,6 +91,8 @@ signals:
     void contentChanged();
 
 private:
+    // Links `dialog` to this presenter with a new token, asked for by `request`.
+    Token link(QWidget* dialog, const Request& request);
     // Shows `dialog` with `token`, deleting what was shown and what waited under it.
     void show(QWidget* dialog, Token token);
     void setContent(QWidget* dialog, bool keepOld = false);

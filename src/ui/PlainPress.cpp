@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -89,7 +90,8 @@ bool isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Re
 
 // Tells a move of the keyboard focus from a hand-over. Qt moves the focus on with the Tab reason when the focused
 // widget is hidden (a page or a screen giving way to another), which is no keystroke of the user's; and a click
-// anywhere means the user has the mouse in hand, so a ring shown until then goes.
+// anywhere means the user has the mouse in hand, so a ring shown until then goes. It also knows while a key is being
+// handled, so the focus a key moves (Esc closing a sheet gives it back) is shown.
 class FocusWatch final : public QObject {
 public:
     static FocusWatch& instance()
@@ -104,6 +106,7 @@ public:
     }
     // The focus coming in now was handed on from a widget that has just been hidden.
     bool handedOver() const { return m_handOver; }
+    bool keysAtWork() const { return m_keys; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -121,7 +124,14 @@ protected:
                 m_outPending = false;
             }
             break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Until the event loop comes round again: what the key's handling moves, it moves now.
+            if (!std::exchange(m_keys, true))
+                QTimer::singleShot(0, this, [this] { m_keys = false; });
+            break;
         case QEvent::MouseButtonPress:
+            m_keys = false;
             if (auto* press = qobject_cast<PlainPress*>(QApplication::focusWidget()))
                 press->hideFocusRing();
             break;
@@ -136,6 +146,7 @@ private:
     bool m_outPending = false; // a focus-out whose focus-in has not come yet
     bool m_outHidden = false;
     bool m_handOver = false;
+    bool m_keys = false; // a key event is being handled
 };
 
 } // namespace
@@ -145,12 +156,17 @@ PlainPress::PlainPress(QWidget* parent)
 {
     installAccessibleFactory();
     FocusWatch::instance();
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     pointingHandOnHover(this);
 }
 
 bool PlainPress::showsFocus() const { return hasFocus() && m_keyboardFocus; }
+
+bool PlainPress::keysAtWork()
+{
+    return FocusWatch::instance().keysAtWork();
+}
 
 void PlainPress::hideFocusRing()
 {
@@ -382,12 +398,16 @@ void PlainPress::applyChildOpacity()
 
 void PlainPress::keyboardFocusFrom(Qt::FocusReason reason, bool gained)
 {
-    // Window switches and pop-ups take focus away and give it back: they keep whatever focus showed before.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    // Window switches and pop-ups take focus away and give it back: they keep whatever focus showed before, unless a
+    // key gave it back (Esc closing a menu).
+    const FocusWatch& watch = FocusWatch::instance();
+    const bool byKeys = gained && watch.keysAtWork();
+    if (reason == Qt::ActiveWindowFocusReason || (reason == Qt::PopupFocusReason && !byKeys))
         return;
     m_keyboardFocus = gained
-        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-        && !FocusWatch::instance().handedOver();
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
+            || (reason != Qt::MouseFocusReason && byKeys))
+        && !watch.handedOver();
 }
 
 void setWidgetRole(QWidget* widget, QAccessible::Role role)

@@ -13,9 +13,11 @@ class QGraphicsOpacityEffect;
 // opacity is already applied) or hold child widgets, which are then made transparent to the mouse so a click
 // anywhere in the frame counts and faded together while pressed.
 //
-// Keyboard: the control takes Tab focus; Space and Return/Enter activate it. clicked() fires on release inside the
-// frame, never while disabled. The base draws the keyboard-focus ring over the content, around focusRingRect() with
-// focusRingRadius() corners, so no control can go without one.
+// Keyboard: the control takes Tab focus, and a click's focus too, so the next Tab goes on from the control clicked;
+// Space and Return/Enter activate it. clicked() fires on release inside the frame, never while disabled. The base
+// draws the keyboard-focus ring over the content, around focusRingRect() with focusRingRadius() corners, so no control
+// can go without one. The ring shows for focus the keys brought (Tab, a shortcut, a sheet closed by Esc giving it
+// back), never for a click's.
 //
 // Readers: the control reports accessibleRole(); with no accessible name of its own it is named by the texts it
 // shows (its child labels), else by its tooltip.
@@ -34,6 +36,8 @@ public:
     bool isHovered() const { return m_hovered; }
     // Focus that came from the keyboard, which is the only focus a press control shows.
     bool showsFocus() const;
+    // A key press or release is being handled: focus moved now was moved by the keys.
+    static bool keysAtWork();
     // The ring goes until focus comes from the keyboard again; the focus itself stays (a click, another page shown).
     void hideFocusRing();
     // The opacity the content is drawn at now.
@@ -46,8 +50,8 @@ public:
     // Presses the control as a click would (no-op while disabled).
     void click();
     // The press whose click is being handled, while it is (null otherwise): what a click opens knows what opened
-    // it, though a press by the mouse takes no focus. `asPress` runs `what` as this control's press, as a menu runs
-    // the entry chosen from it.
+    // it, also when the focus is elsewhere (a menu's entry chosen). `asPress` runs `what` as this control's press,
+    // as a menu runs the entry chosen from it.
     static PlainPress* pressing();
     void asPress(const std::function<void()>& what);
 

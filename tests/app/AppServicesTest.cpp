@@ -432,19 +432,19 @@ private Q_SLOTS:
         AppWindow* window = app.mainWindow();
         QVERIFY(window);
         DeskDialogs& dialogs = window->dialogs();
-        const DeskDialogs::Session annSession = dialogs.session();
+        const DeskDialogs::Request annAsked = dialogs.request();
         dialogs.open(AppNotices::notice(QStringLiteral("Ann's"), QStringLiteral("still open")));
         QVERIFY(dialogs.isOpen());
 
         rig.signIn(QStringLiteral("ben"));
         QVERIFY(!dialogs.isOpen()); // the shown one goes with the session
         QPointer<QWidget> late = AppNotices::notice(QStringLiteral("Ann's late reply"), QStringLiteral("saved"));
-        QCOMPARE(dialogs.open(late, annSession), DeskDialogs::kNoDialog);
+        QCOMPARE(dialogs.open(late, annAsked), DeskDialogs::kNoDialog);
         QVERIFY(!dialogs.isOpen());
         QVERIFY(late.isNull());
 
         // Ben's own dialogs still show.
-        QVERIFY(dialogs.open(AppNotices::notice(QStringLiteral("Ben's"), QStringLiteral("here")), dialogs.session())
+        QVERIFY(dialogs.open(AppNotices::notice(QStringLiteral("Ben's"), QStringLiteral("here")), dialogs.request())
                 != DeskDialogs::kNoDialog);
         QVERIFY(dialogs.isOpen());
     }

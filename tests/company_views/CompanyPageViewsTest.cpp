@@ -247,6 +247,64 @@ private slots:
     // Every change of the page once made its header and tabs again, so a press from the keyboard lost the focus
     // with the control it was on. They are made once: Space on the registry refresh or on a tab leaves the focus on
     // it through the changes that follow, and the focus on the menu stays through a reload.
+    // A click on the company's menu makes it the place the next Tab goes on from, with no ring; Esc shuts the menu
+    // and leaves the keyboard on it, ringed. The Tab then goes to the stop after the menu, not after one far down
+    // the long People tab the keyboard had before, and the page stays where it was.
+    void aClickedMenuIsWhereTheNextTabGoesOnFrom()
+    {
+        PageRig r;
+        QJsonArray people;
+        for (int i = 0; i < 30; ++i)
+            people.append(QJsonObject{{"id", QStringLiteral("p%1").arg(i)},
+                                      {"name", QStringLiteral("Director %1").arg(i)},
+                                      {"role", "director"}});
+        standin::setCompanyExtras(r.rig.server, "co-1", QJsonObject{{"people", people}});
+        auto page = std::make_unique<DeskCompanyPage>(*r.rig.services, r.dialogs, "co-1", QStringLiteral("people"));
+        page->resize(1280, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTRY_VERIFY(page->people());
+        auto* area = page->findChild<QScrollArea*>();
+        QScrollBar* bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        PlainPress* farDown = nullptr;
+        for (PlainPress* press : page->people()->findChildren<PlainPress*>())
+            if (press->isVisibleTo(page.get()) && press->isEnabled()
+                && (!farDown || press->mapTo(page.get(), QPoint()).y() > farDown->mapTo(page.get(), QPoint()).y()))
+                farDown = press;
+        QVERIFY(farDown);
+        farDown->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(bar->value() > 0);
+        const int farScrolled = bar->value();
+        bar->setValue(0); // the user scrolls back up
+        QVERIFY(postedEventsHandled());
+
+        RowMenu* menu = page->menuButton();
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QTRY_VERIFY(menu->isOpen() && menu->popup());
+        QVERIFY(!menu->showsFocus());
+        QTest::keyClick(menu->popup(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), menu);
+        QVERIFY(menu->showsFocus());
+        QTRY_VERIFY(!menu->isOpen());
+        // Offscreen, a popup gone leaves no window active, where a window manager gives the activation back.
+        page->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), page.get());
+        QCOMPARE(QApplication::focusWidget(), menu);
+        QVERIFY(menu->showsFocus());
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(bar->value(), 0);
+
+        QTest::keyClick(menu, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next && next != menu && next != farDown);
+        QVERIFY(postedEventsHandled());
+        // The stop after the menu is brought whole into sight at most, not the one far down.
+        QVERIFY2(bar->value() < farScrolled / 2, qPrintable(QString::number(bar->value())));
+        QTest::keyClick(next, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), menu);
+    }
+
     void aKeyboardPressKeepsTheFocus()
     {
         PageRig r;

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <QToolTip>
+#include <cmath>
 
 using standin::Reply;
 
@@ -167,6 +169,59 @@ QString openCount(int open)
 {
     return QStringLiteral("Found in the transcript \u00B7 %1 open").arg(open);
 }
+
+// The contrast ratio of two colours, as the readers' guidelines reckon it (1 to 21).
+double contrastRatio(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb rgb) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+    };
+    const double one = luminance(a) + 0.05, other = luminance(b) + 0.05;
+    return std::max(one, other) / std::min(one, other);
+}
+
+// Whether `press`'s keyboard-focus ring, as shown in `window`, stands out from what lies on each side of it: down
+// its frame's middle column from above its top edge, the pixels the focus changes against the colour just outside
+// them and the one just inside, each at 3:1 at least somewhere.
+QString ringSeen(QWidget* window, PlainPress* press)
+{
+    const QRect frame(press->mapTo(window, QPoint(0, 0)), press->size());
+    const QRect strip(frame.center().x(), frame.top() - 2, 1, frame.height() / 2 + 2);
+    press->clearFocus();
+    const QImage plain = window->grab(strip).toImage().convertToFormat(QImage::Format_RGB32);
+    press->setFocus(Qt::TabFocusReason);
+    const QImage ringed = window->grab(strip).toImage().convertToFormat(QImage::Format_RGB32);
+    if (!press->showsFocus())
+        return QStringLiteral("no keyboard focus shown");
+    int first = -1, last = -1;
+    for (int y = 0; y < plain.height(); ++y) {
+        const bool changed = plain.pixel(0, y) != ringed.pixel(0, y);
+        if (changed && first < 0)
+            first = y;
+        if (!changed && first >= 0) {
+            last = y - 1;
+            break;
+        }
+    }
+    if (first <= 0 || last < 0)
+        return QStringLiteral("no ring drawn");
+    const QRgb outside = plain.pixel(0, first - 1), inside = plain.pixel(0, last + 1);
+    double againstOutside = 0, againstInside = 0;
+    for (int y = first; y <= last; ++y) {
+        againstOutside = std::max(againstOutside, contrastRatio(ringed.pixel(0, y), outside));
+        againstInside = std::max(againstInside, contrastRatio(ringed.pixel(0, y), inside));
+    }
+    if (againstOutside >= 3 && againstInside >= 3)
+        return {};
+    return QStringLiteral("the ring stands out %1:1 from the row, %2:1 from the box")
+        .arg(againstOutside, 0, 'f', 2)
+        .arg(againstInside, 0, 'f', 2);
+}
+
 } // namespace
 
 class MeetingViewsTest : public QObject {
@@ -530,6 +585,27 @@ private Q_SLOTS:
         QCOMPARE(check->accessibleName(), QStringLiteral("Not done"));
         QCOMPARE(chip->text(), QStringLiteral("No owner yet"));
         QVERIFY(chip->isVisible());
+    }
+
+    // A check with the keyboard on it shows its ring, ticked (a teal box) as well as not.
+    void aCheckShowsItsRingTickedOrNot_data()
+    {
+        QTest::addColumn<bool>("done");
+        QTest::newRow("not done") << false;
+        QTest::newRow("done") << true;
+    }
+    void aCheckShowsItsRingTickedOrNot()
+    {
+        QFETCH(bool, done);
+        NativeTranscriptionResult result = MeetingRig::result(2);
+        result.actionItems[0].done = done;
+        ViewRig rig({std::nullopt, result, QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.loaded();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        auto* check = static_cast<PlainPress*>(rig.page->actionsTab()->checkBoxes().at(0));
+        QCOMPARE(check->accessibleName(), done ? QStringLiteral("Done") : QStringLiteral("Not done"));
+        const QString seen = ringSeen(rig.page.get(), check);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 
     // A tick (or an untick) is the item's done flag on the service: the page left and opened again shows it as

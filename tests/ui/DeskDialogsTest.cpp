@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -163,22 +164,26 @@ private slots:
         QVERIFY(!page.dialogs.isOpen());
     }
 
-    // A dialog gives the focus back to the press that opened it, pressed by the key or by the mouse (which gives a
-    // press no focus), not to the field beside the page that had it; that press gone, to the part of the page that
+    // A dialog gives the focus back to the press that opened it, pressed by the key or by the mouse, not to the field
+    // beside the page that had it, and Esc closing it shows it ringed; that press gone, to the part of the page that
     // held it.
     void theFocusGoesBackToTheOpener_data()
     {
         QTest::addColumn<bool>("byMouse");
         QTest::addColumn<bool>("openerGoes");
-        QTest::newRow("pressed by the key") << false << false;
-        QTest::newRow("pressed by the mouse") << true << false;
-        QTest::newRow("pressed by the mouse, gone while open") << true << true;
-        QTest::newRow("pressed by the key, gone while open") << false << true;
+        QTest::addColumn<bool>("onReply"); // opens a turn of the event loop later, the user back in the field meanwhile
+        QTest::newRow("pressed by the key") << false << false << false;
+        QTest::newRow("pressed by the mouse") << true << false << false;
+        QTest::newRow("pressed by the mouse, gone while open") << true << true << false;
+        QTest::newRow("pressed by the key, gone while open") << false << true << false;
+        QTest::newRow("pressed by the mouse, opened on a reply") << true << false << true;
+        QTest::newRow("pressed by the key, opened on a reply") << false << false << true;
     }
     void theFocusGoesBackToTheOpener()
     {
         QFETCH(bool, byMouse);
         QFETCH(bool, openerGoes);
+        QFETCH(bool, onReply);
         DialogPage page;
         QTRY_COMPARE(QApplication::activeWindow(), &page.window);
         auto* part = new QWidget(&page.window);
@@ -188,18 +193,30 @@ private slots:
         row->setGeometry(0, 0, 200, 60);
         QPointer<PlainPress> opener = new PlainPress(row);
         opener->setGeometry(10, 10, 100, 30);
-        QObject::connect(opener, &PlainPress::clicked, &page.dialogs,
-                         [&page] { page.dialogs.open(makeDialog(QStringLiteral("A"))); });
+        QObject::connect(opener, &PlainPress::clicked, &page.dialogs, [&page, onReply] {
+            if (!onReply) {
+                page.dialogs.open(makeDialog(QStringLiteral("A")));
+                return;
+            }
+            const DeskDialogs::Request asked = page.dialogs.request();
+            QTimer::singleShot(0, &page.dialogs,
+                               [&page, asked] { page.dialogs.open(makeDialog(QStringLiteral("A")), asked); });
+        });
         part->show();
         page.layer->raise();
         page.field->setFocus(); // the field stands for the Ask dock beside the page
         QTRY_COMPARE(QApplication::focusWidget(), page.field);
         if (byMouse) {
             QTest::mouseClick(opener, Qt::LeftButton);
-            QCOMPARE(QApplication::focusWidget() == opener, false);
+            QVERIFY(!opener->showsFocus());
         } else {
             opener->setFocus(Qt::TabFocusReason);
             QTest::keyClick(opener, Qt::Key_Space);
+        }
+        if (onReply) {
+            QVERIFY(!page.dialogs.isOpen());
+            QTest::mouseClick(page.field, Qt::LeftButton);
+            QTRY_VERIFY(page.dialogs.isOpen());
         }
         QVERIFY(page.dialogs.isOpen());
         if (openerGoes)
@@ -207,6 +224,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!page.dialogs.isOpen());
         QCOMPARE(QApplication::focusWidget(), openerGoes ? part : static_cast<QWidget*>(opener.data()));
+        if (!openerGoes)
+            QVERIFY(opener->showsFocus());
     }
 
     // The opener gone with its row, the focus waits in the list that held it, taller than the view: the page stays

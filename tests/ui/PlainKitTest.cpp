@@ -228,7 +228,8 @@ private slots:
         QTest::newRow("round") << BackLink::round() << QStringLiteral("Back") << QStringLiteral("Back");
     }
 
-    // Every look is named for a reader, takes Tab focus, is wide enough for its title and goes back on a click.
+    // Every look is named for a reader, takes the focus from Tab and a click, is wide enough for its title and goes
+    // back on a click.
     void backLinkSaysWhereItLeads()
     {
         QFETCH(BackLink::Look, look);
@@ -237,7 +238,7 @@ private slots:
         BackLink link(QStringLiteral("Profile"), look);
         QCOMPARE(link.accessibleName(), name);
         QCOMPARE(link.toolTip(), tooltip);
-        QCOMPARE(link.focusPolicy(), Qt::TabFocus);
+        QCOMPARE(link.focusPolicy(), Qt::StrongFocus);
         QCOMPARE(link.height(), qRound(pt(look.height)));
         if (!look.disc)
             QVERIFY(link.width() > QFontMetricsF(look.font).horizontalAdvance(QStringLiteral("Profile")) + look.icon);

@@ -119,6 +119,8 @@ protected:
         if (m_done)
             paintDSIcon(painter, DSIconName::check, QPointF((width() - pt(14)) / 2, (height() - pt(14)) / 2), pt(14),
                         2.5, Palette::white);
+        // The ring lies on the box's edge: on the teal of a ticked box only the kit's ring for a dark fill shows.
+        paintFocusRing(painter, QRectF(rect()), focusRingRadius(), m_done);
     }
 
 private:

@@ -402,7 +402,9 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
         }
         auto* recordButton = new PmSmallButton(record, false, true, row);
         recordButton->setObjectName(QStringLiteral("record"));
-        connect(recordButton, &PlainPress::clicked, this, [this, id] { detached(this, showRecord(id), "resolution record"); });
+        // The record opens on its reply and gives the keyboard back to the button that asked.
+        connect(recordButton, &PlainPress::clicked, this,
+                [this, id] { detached(this, showRecord(id, m_tools.dialogs.request()), "resolution record"); });
         buttons->addWidget(recordButton);
     }
     column->addSpacing(10);
@@ -453,7 +455,7 @@ QCoro::Task<void> ResolutionsCard::askToDelete(QString id)
         runAction(m_editor.deleteResolution(id));
 }
 
-QCoro::Task<void> ResolutionsCard::showRecord(QString id)
+QCoro::Task<void> ResolutionsCard::showRecord(QString id, DeskDialogs::Request asked)
 {
     const QPointer<ResolutionsCard> self(this);
     try {
@@ -462,7 +464,8 @@ QCoro::Task<void> ResolutionsCard::showRecord(QString id)
         if (!self)
             co_return;
         m_tools.dialogs.open(new CompanyDocSheet({record.title, record.text, record.companyId, std::nullopt},
-                                                 m_editor.api(), m_tools.panels, m_tools.clipboard));
+                                                 m_editor.api(), m_tools.panels, m_tools.clipboard),
+                             asked);
     } catch (const std::exception& error) {
         if (!self)
             co_return;

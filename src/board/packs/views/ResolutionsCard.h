@@ -3,6 +3,7 @@
 #include "book/BoardPackCalls.h"
 #include "book/JurisdictionRecords.h"
 #include "platform/Generation.h"
+#include "ui/DeskDialogs.h"
 #include "ui/FormSheet.h"
 #include "ui/PaintedTexts.h"
 
@@ -118,7 +119,7 @@ private:
     void runAction(QCoro::Task<bool> task);
     QCoro::Task<void> running(QCoro::Task<bool> task);
     QCoro::Task<void> askToDelete(QString id);
-    QCoro::Task<void> showRecord(QString id);
+    QCoro::Task<void> showRecord(QString id, DeskDialogs::Request asked);
     QCoro::Task<void> sendReminders(QString id, bool on);
 
     BoardPackEditor& m_editor;

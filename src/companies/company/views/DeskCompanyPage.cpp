@@ -438,15 +438,17 @@ void DeskCompanyPage::showStandingReport()
         return;
     const QString title = QStringLiteral("Standing report \u2014 ") + m_model->detail()->company.name;
     const QPointer<DeskCompanyPage> self(this);
-    auto task = [](QPointer<DeskCompanyPage> self, QString title) -> QCoro::Task<> {
+    // The report opens once it comes and gives the keyboard back to the menu that asked for it.
+    auto task = [](QPointer<DeskCompanyPage> self, QString title, DeskDialogs::Request asked) -> QCoro::Task<> {
         const std::optional<QString> report = co_await self->m_model->standingReport();
         if (!self || !report)
             co_return;
         CompanyDocSheet::Document document{title, *report, self->m_model->companyId(), std::nullopt};
         self->m_dialogs.open(new CompanyDocSheet(std::move(document), self->m_services.pelmar(),
-                                                 self->m_services.filePanels(), self->m_services.clipboard()));
+                                                 self->m_services.filePanels(), self->m_services.clipboard()),
+                             asked);
     };
-    detached(this, task(self, title), "standing report");
+    detached(this, task(self, title, m_dialogs.request()), "standing report");
 }
 
 void DeskCompanyPage::askToDelete()

@@ -420,9 +420,10 @@ void MeetingCard::approveMinutes()
 void MeetingCard::showExtract(qsizetype n)
 {
     // Tied to the dialogs, not to the card: a reload may redraw the card while the extract is on its way. The
-    // extract opens only if the dialog shown when it was asked for is still the one shown.
-    auto task = [](CompanyTabContext context, QString meetingId, QString date, qint64 index,
-                   DeskDialogs::Token before) -> QCoro::Task<> {
+    // extract opens only if the dialog shown when it was asked for is still the one shown, and gives the keyboard back
+    // to the link that asked.
+    auto task = [](CompanyTabContext context, QString meetingId, QString date, qint64 index, DeskDialogs::Token before,
+                   DeskDialogs::Request asked) -> QCoro::Task<> {
         QPointer<DeskDialogs> dialogs(&context.dialogs);
         std::optional<pelmar::ExtractOut> out;
         PelmarAPI& api = context.services.pelmar();
@@ -436,10 +437,11 @@ void MeetingCard::showExtract(qsizetype n)
         CompanyDocSheet::Document document{QStringLiteral("Extract of resolution \u2014 ") + date, out->extract,
                                            context.companyId, std::nullopt};
         dialogs->open(new CompanyDocSheet(std::move(document), context.services.pelmar(), context.services.filePanels(),
-                                          context.services.clipboard()));
+                                          context.services.clipboard()),
+                      asked);
     };
     detached(&m_context.dialogs,
              task(m_context, m_meeting.id, company::dayMonthYearText(m_meeting.meetingDate), qint64(n),
-                  m_context.dialogs.currentToken()),
+                  m_context.dialogs.currentToken(), m_context.dialogs.request()),
              "certified extract");
 }

@@ -466,17 +466,20 @@ QCoro::Task<pelmar::CertificateOut> personCertificateCall(PelmarAPI& api, QStrin
 void DeskCompanyPeople::showCertificate(const PelmarPerson& person)
 {
     // A document arriving late opens only if the user is still on the tab and has not opened or closed a dialog
-    // meanwhile.
+    // meanwhile; it gives the keyboard back to what asked for it.
     const QPointer<DeskDialogs> dialogs(&m_context.dialogs);
     const DeskDialogs::Token before = m_context.dialogs.currentToken();
+    const DeskDialogs::Request asked = m_context.dialogs.request();
     BookServices* services = &m_context.services;
-    auto open = [dialogs, before, services, companyId = m_context.companyId, name = person.name](pelmar::CertificateOut out) {
+    auto open = [dialogs, before, asked, services, companyId = m_context.companyId,
+                 name = person.name](pelmar::CertificateOut out) {
         if (!dialogs || dialogs->currentToken() != before)
             return;
         CompanyDocSheet::Document document{QStringLiteral("Share certificate \u2014 ") + name, out.certificate,
                                            companyId, QStringLiteral("share_certificate")};
-        dialogs->open(new CompanyDocSheet(std::move(document), services->pelmar(), services->filePanels(),
-                                          services->clipboard()));
+        dialogs->open(
+            new CompanyDocSheet(std::move(document), services->pelmar(), services->filePanels(), services->clipboard()),
+            asked);
     };
     detached(this, m_certificate.run(this, personCertificateCall(services->pelmar(), person.id), std::move(open)),
              "share certificate");
