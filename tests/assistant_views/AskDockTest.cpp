@@ -369,6 +369,19 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), r.dock->composer()->field());
     }
 
+    // A question sent by a click on Send leaves the keyboard where the next question is typed.
+    void aClickOnSendLeavesTheKeyboardInTheComposer()
+    {
+        DockRig r;
+        QVERIFY(QTest::qWaitForWindowActive(r.dock.get()));
+        QPlainTextEdit* field = r.dock->composer()->field();
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(field, QStringLiteral("List my open action items"));
+        QTest::mouseClick(r.dock->composer()->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(r.dock->messagesShown(), 2);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
     void longConversationsBuildFromTheEnd()
     {
         DockRig r;

@@ -58,6 +58,8 @@ public:
     {
         setAccessibleName(QStringLiteral("Send"));
         setFixedSize(int(pt(kComposerSendSide)), int(pt(kComposerSendSide)));
+        // Sent by a click, the question gives way to the next one: the typing stays in the field.
+        setFocusPolicy(Qt::TabFocus);
     }
     void setIcon(DSIconName icon)
     {
