@@ -174,6 +174,8 @@ WebField::WebField(const QString& label, const QString& placeholder, bool secure
     if (secure) {
         m_reveal = new PlainPress(m_box);
         m_reveal->setAccessibleName(QStringLiteral("Show password"));
+        // A click shows what is typed and leaves the typing in the field.
+        m_reveal->setFocusPolicy(Qt::TabFocus);
         auto* iconRow = new QHBoxLayout(m_reveal);
         iconRow->setContentsMargins(qRound(pt(8)), qRound(pt(8)), qRound(pt(12)), qRound(pt(8)));
         m_revealIcon = new DSIcon(DSIconName::eyeOff, kRevealIcon, 1.75, m_reveal);
