@@ -56,6 +56,8 @@ void PmTextArea::build(bool serif)
     QPalette colours = m_editor->palette();
     colours.setColor(QPalette::Text, Palette::ink);
     m_editor->setPalette(colours);
+    // A tab character means nothing in the notes and texts a form takes: Tab and Shift+Tab move the focus.
+    m_editor->setTabChangesFocus(true);
     if (m_grows) {
         // The padding is the box's own: the text starts right at it.
         m_editor->document()->setDocumentMargin(0);

@@ -18,7 +18,7 @@ struct PmTextAreaLook {
 };
 
 // A multi-line text area on a white rounded box, in Figtree or, when serif, in Georgia. Every edit the user makes is
-// reported through textEdited(); setText() from the caller is not.
+// reported through textEdited(); setText() from the caller is not. Tab and Shift+Tab leave it, as they leave a line.
 class PmTextArea : public QWidget {
     Q_OBJECT
 public:

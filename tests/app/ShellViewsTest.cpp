@@ -406,6 +406,28 @@ private Q_SLOTS:
             QCOMPARE(opener.opened.first().path(), QStringLiteral("/privacy"));
     }
 
+    // Tab goes along the prompt's buttons as they lie, left to right.
+    void consentPromptTabsLeftToRight()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        ShownRoot shown(model);
+        QVERIFY(shown.show());
+        ConsentPrompt* prompt = shown.root.consentPrompt();
+        model.consent().setPromptShown(true);
+        QVERIFY(prompt->isVisible());
+        prompt->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(prompt->window()));
+        const QList<PmButton*> row{prompt->notNowButton(), prompt->privacyButton(), prompt->allowButton()};
+        QVERIFY(row.at(0)->x() < row.at(1)->x() && row.at(1)->x() < row.at(2)->x());
+        row.at(0)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), row.at(0));
+        for (int i = 1; i < row.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), row.at(i));
+        }
+    }
+
     void contentSwitchAndCompletions()
     {
         AppRig rig;

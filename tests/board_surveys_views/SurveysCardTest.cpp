@@ -388,6 +388,27 @@ private slots:
         QCOMPARE(visible<PmInput>(editor, "SurveyQuestionText").at(1), third.data());
     }
 
+    // Tab goes down a question as it reads: its text, then its type under it.
+    void tabGoesDownAQuestion()
+    {
+        SurveysRig r;
+        r.open();
+        QTRY_VERIFY(r.loaded());
+        r.card->startSurvey(r.card->model().templates().at(0));
+        SurveyEditorSheet* editor = r.editor();
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowActive(&r.window));
+        const QList<PmInput*> texts = visible<PmInput>(editor, "SurveyQuestionText");
+        const QList<FormMenu*> types = visible<FormMenu>(editor, "SurveyQuestionType");
+        QVERIFY(texts.size() >= 2 && types.size() == texts.size());
+        for (int i = 0; i < 2; ++i) {
+            texts.at(i)->lineEdit()->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), texts.at(i)->lineEdit());
+            QTest::keyClick(texts.at(i)->lineEdit(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), types.at(i));
+        }
+    }
+
     // A blank question beside a typed one was sent to the board as an empty line: now it is refused at the question,
     // with words, nothing sent and nothing typed lost; typing in it takes the mark away.
     void aBlankQuestionIsRefusedAtTheQuestion()

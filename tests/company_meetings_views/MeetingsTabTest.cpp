@@ -343,6 +343,47 @@ private slots:
         QVERIFY(!r.dialogs.content()->findChild<PmButton*>("markNoticeSent"));
     }
 
+    // The kit's text areas let Tab go: Tab from one reaches the control after it, Shift+Tab from there comes back,
+    // and the text holds no tab character.
+    void textAreasLetTabGo_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("plan a meeting") << QStringLiteral("plan");
+        QTest::newRow("minutes") << QStringLiteral("minutes");
+    }
+
+    void textAreasLetTabGo()
+    {
+        QFETCH(QString, sheet);
+        MeetingsRig r(QJsonArray{meetingJson("b1", "board", -2)});
+        auto page = r.open();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        PmTextArea* area = nullptr;
+        QWidget* after = nullptr;
+        if (sheet == QLatin1String("plan")) {
+            QTest::mouseClick(page->meetings()->findChild<PmButton*>("planMeeting"), Qt::LeftButton);
+            auto* plan = qobject_cast<PlanMeetingSheet*>(r.dialogs.content());
+            QVERIFY(plan);
+            area = plan->businessArea();
+            after = plan->cancelButton();
+        } else {
+            QTest::mouseClick(page->meetings()->card("b1")->button("Add minutes"), Qt::LeftButton);
+            auto* minutes = qobject_cast<MinutesTextSheet*>(r.dialogs.content());
+            QVERIFY(minutes);
+            area = minutes->textArea();
+            after = minutes->cancelButton();
+        }
+        area->editor()->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), area->editor());
+        QTest::keyClicks(area->editor(), QStringLiteral("Resolved"));
+        QTest::keyClick(area->editor(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), area->editor());
+        QCOMPARE(area->text(), QStringLiteral("Resolved"));
+    }
+
     void savesMinutesAsTyped()
     {
         MeetingsRig r(QJsonArray{meetingJson("b1", "board", -2)});

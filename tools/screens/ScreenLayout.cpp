@@ -18,6 +18,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/PaintedTexts.h"
+#include "ui/PmTextArea.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -638,12 +639,67 @@ QString stopName(const QWidget* stop, const QWidget* window)
     return name;
 }
 
+// Whether a user can reach `widget` in `window`: no parent clips it away, but a scroll area's viewport, whose page
+// scrolls to the control the focus comes to (a control scrolled off is still in the ring).
+bool reachableIn(const QWidget* widget, const QWidget* window)
+{
+    QRect seen = widget->rect();
+    for (const QWidget* at = widget; at != window; at = at->parentWidget()) {
+        const QWidget* parent = at->parentWidget();
+        if (!parent || seen.isEmpty())
+            return false;
+        seen.translate(at->pos());
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (area && area->viewport() == parent)
+            seen = QRect(QPoint(0, 0), seen.size().boundedTo(parent->size()));
+        else
+            seen &= parent->rect();
+    }
+    return !seen.isEmpty();
+}
+
+// The controls under `scope` a user can Tab to: shown, enabled, taking Tab and reachable in `window`. One whose focus
+// goes to another (a spin box's line) is met as that other.
+QList<QWidget*> tabStopsIn(QWidget* scope, const QWidget* window)
+{
+    QList<QWidget*> stops;
+    for (QWidget* widget : scope->findChildren<QWidget*>()) {
+        if (widget->window() == window && !widget->focusProxy()
+            && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isVisible() && widget->isEnabled()
+            && reachableIn(widget, window))
+            stops.append(widget);
+    }
+    return stops;
+}
+
+// Steps past `stop`, where Tab stayed, as the keyboard would go on were it let: the next control in the chain that
+// takes Tab.
+QWidget* stepPast(QWidget* stop, const QWidget* scope)
+{
+    for (QWidget* next = stop->nextInFocusChain(); next && next != stop; next = next->nextInFocusChain()) {
+        QWidget* taker = next->focusProxy() ? next->focusProxy() : next;
+        if (taker != stop && scope->isAncestorOf(next) && next->window() == stop->window()
+            && (taker->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && next->isVisible() && taker->isEnabled()) {
+            taker->setFocus(Qt::TabFocusReason);
+            return taker;
+        }
+    }
+    return nullptr;
+}
+
 // Tabs once round `window` from its first stop (a dialog's, when one shows over the page: Tab stays in it) until the
-// focus comes back round, and names each stop that lies above the stop before it in the same column: a user reading
-// down the page finds the focus going back up. Stops side by side pass in any order, and so does the step from the
-// foot of one column to the top of the next. A stop counts where a user sees it, shown, enabled and scrolled to:
-// one that every page scrolled to it still clips away (a header folded away, a fold shut to no height) is passed by,
-// and its top is where a widget laid over it (a header over a list) stops hiding it.
+// focus comes back round, and names what a user going round finds wrong:
+// - a stop that lies above the stop before it in the same column: a user reading down the page finds the focus going
+//   back up. The step from the foot of one column to the top of the next passes.
+// - a stop on the line of the stop before it (the two overlap in height) but wholly left of it: a row read right to
+//   left.
+// - a stop where Tab stays (a text area that keeps Tab, typing a tab character there): named, and the round goes on
+//   from the stop after it.
+// - a ring that closes without its first stop, and each control a user can Tab to (shown, enabled, not clipped away
+//   but by a scroll area, which scrolls to it) that the round never met.
+// A stop counts for its place where a user sees it, shown, enabled and scrolled to: one that every page scrolled to
+// it still clips away (a header folded away, a fold shut to no height) is passed by, and its top is where a widget
+// laid over it (a header over a list) stops hiding it.
 // The two stops are placed in the window as they lie once the focus has moved and the page has scrolled to it, both
 // at once: a page scrolling as the focus goes down moves both alike, and a button under the page (a dialog's foot)
 // lies under the last field of the page however far it was scrolled. Half a line of the stop's own font is let pass,
@@ -657,6 +713,8 @@ QList<Screens::LayoutFault> walkTabs(QWidget* window)
         if (layer->isVisible() && layer->dialog())
             from = layer;
     }
+    // Read before the round: a stop may show or hide what follows it as the focus passes (a field's hint).
+    const QList<QWidget*> expected = tabStopsIn(from, window);
     if (QWidget* focused = window->focusWidget())
         focused->clearFocus();
     if (from != window)
@@ -674,19 +732,52 @@ QList<Screens::LayoutFault> walkTabs(QWidget* window)
         if (stop->isVisible() && stop->isEnabled() && !seen.isEmpty() && !here.isEmpty()) {
             const QRect before = previous ? uncovered(previous, placeIn(previous, window).first, window) : QRect();
             const bool sameColumn = std::max(here.left(), before.left()) <= std::min(here.right(), before.right());
+            const bool sameLine = std::max(here.top(), before.top()) <= std::min(here.bottom(), before.bottom());
             const int rise = before.top() - here.top();
             if (previous && sameColumn && rise > stop->fontMetrics().height() / 2)
                 faults.append({pathOf(stop, window),
                                QStringLiteral("Tab goes up: %1 comes after %2 but lies %3 px above it, in its column")
                                    .arg(stopName(stop, window), stopName(previous, window))
                                    .arg(rise)});
+            else if (previous && sameLine && here.right() < before.left())
+                faults.append({pathOf(stop, window),
+                               QStringLiteral("Tab goes right to left: %1 comes after %2 but lies %3 px left of it, "
+                                              "on its line")
+                                   .arg(stopName(stop, window), stopName(previous, window))
+                                   .arg(before.left() - here.right())});
             previous = stop;
         }
         TabKey::press(stop);
         QWidget* next = window->focusWidget();
-        if (next == first || met.contains(next))
+        if (next == stop) {
+            next = stepPast(stop, from);
+            if (!next)
+                break; // the one stop there is
+            faults.append({pathOf(stop, window),
+                           QStringLiteral("Tab does not move from %1: it stays there, and the keyboard cannot go on")
+                               .arg(stopName(stop, window))});
+        }
+        if (next == first)
             break; // round
+        if (next && met.contains(next)) {
+            faults.append({pathOf(first, window),
+                           QStringLiteral("Tab never comes back to %1: from %2 it goes back to %3, closing a smaller "
+                                          "ring")
+                               .arg(stopName(first, window), stopName(stop, window), stopName(next, window))});
+            break;
+        }
+        if (!next)
+            faults.append({pathOf(stop, window),
+                           QStringLiteral("Tab from %1 leaves nothing with the focus").arg(stopName(stop, window))});
         stop = next;
+    }
+    for (QWidget* stop : expected) {
+        if (!met.contains(stop))
+            faults.append({pathOf(stop, window),
+                           QStringLiteral("Tab never reaches %1: the round of %2 stops from %3 leaves it out")
+                               .arg(stopName(stop, window))
+                               .arg(met.size())
+                               .arg(first ? stopName(first, window) : QStringLiteral("the window"))});
     }
     return faults;
 }
@@ -913,6 +1004,37 @@ private:
     QPointer<QWidget> m_popup;
 };
 
+// A column of three buttons whose Tab, planted, jumps from the first to the last: the middle one is left out of the
+// ring, as a part that places the focus itself can leave controls out.
+class PlantedSkipping : public QWidget {
+public:
+    PlantedSkipping()
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_before = new QPushButton(QStringLiteral("Before the one left out"), this);
+        auto* leftOut = new QPushButton(QStringLiteral("Left out"), this);
+        leftOut->setObjectName(QStringLiteral("PlantedLeftOut"));
+        m_after = new QPushButton(QStringLiteral("After the one left out"), this);
+        for (QPushButton* button : {m_before, leftOut, m_after})
+            column->addWidget(button);
+    }
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        if (next && m_before->hasFocus()) {
+            m_after->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return QWidget::focusNextPrevChild(next);
+    }
+
+private:
+    QPushButton* m_before;
+    QPushButton* m_after;
+};
+
 QLabel* label(const QString& text, const QString& name = {})
 {
     auto* made = new QLabel(text);
@@ -1073,9 +1195,11 @@ int selfTest()
     whole->setItemDelegate(new PlantedRowsDelegate(true, whole));
     grid->addWidget(whole, 8, 1);
 
-    // Tab order: two buttons stacked, the lower one first. Beside them what must pass: two on one row, the right one
-    // first; two columns, Tab going from the foot of the left one to the top of the right one; a column of buttons in
-    // a scroll area that scrolls as Tab goes down it, further than from one to the next, and one under it.
+    // Tab order: two buttons stacked, the lower one first; two on one row, the right one first; a ring that leaves a
+    // button out; a text area that keeps Tab, before a button. Beside them what must pass: two on one row in order;
+    // two columns, Tab going from the foot of the left one to the top of the right one; the kit's text area, which
+    // lets Tab go, before a button; a column of buttons in a scroll area that scrolls as Tab goes down it, further
+    // than from one to the next (those it scrolls off are still in the ring), and one under it.
     auto* tabs = new QWidget;
     auto* tabColumn = new QVBoxLayout(tabs);
     const auto tabButton = [](const QString& text, const QString& name = {}) {
@@ -1088,11 +1212,23 @@ int selfTest()
     tabColumn->addWidget(upper);
     tabColumn->addWidget(lower);
     auto* tabRow = new QHBoxLayout;
-    QPushButton* left = tabButton(QStringLiteral("Left"));
+    QPushButton* left = tabButton(QStringLiteral("Left"), QStringLiteral("PlantedTabRowLeft"));
     QPushButton* right = tabButton(QStringLiteral("Right"));
     tabRow->addWidget(left);
     tabRow->addWidget(right);
     tabColumn->addLayout(tabRow);
+    auto* orderedRow = new QHBoxLayout;
+    for (const char* side : {"First", "Second"})
+        orderedRow->addWidget(tabButton(QLatin1String(side)));
+    tabColumn->addLayout(orderedRow);
+    tabColumn->addWidget(new PlantedSkipping);
+    auto* keepsTab = new QPlainTextEdit;
+    keepsTab->setObjectName(QStringLiteral("PlantedKeepsTab"));
+    keepsTab->setFixedHeight(40);
+    tabColumn->addWidget(keepsTab);
+    tabColumn->addWidget(tabButton(QStringLiteral("After the text that keeps Tab")));
+    tabColumn->addWidget(new PmTextArea(40));
+    tabColumn->addWidget(tabButton(QStringLiteral("After the kit's text")));
     auto* tabColumns = new QHBoxLayout;
     for (const char* side : {"Left", "Right"}) {
         auto* sideColumn = new QVBoxLayout;
@@ -1137,7 +1273,8 @@ int selfTest()
                               QStringLiteral("PlantedUnderChevron"), QStringLiteral("PlantedCutButton"),
                               QStringLiteral("PlantedCutLabel"),     QStringLiteral("PlantedWrapHint"),
                               QStringLiteral("PlantedRestless"),     QStringLiteral("PlantedPickerPopUp"),
-                              QStringLiteral("PlantedTabUpper")};
+                              QStringLiteral("PlantedTabUpper"),     QStringLiteral("PlantedTabRowLeft"),
+                              QStringLiteral("PlantedLeftOut"),      QStringLiteral("PlantedKeepsTab")};
     // Each planted fault is named, and nothing else is (a planted widget may break two rules).
     const auto names = [](const Screens::LayoutFault& fault, const QString& name) { return fault.path.endsWith(name); };
     QStringList unseen;

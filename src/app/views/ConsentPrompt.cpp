@@ -54,9 +54,10 @@ ConsentPrompt::ConsentPrompt(AiDataConsent& consent, UrlOpener& opener, QWidget*
     column->addWidget(message);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_allow = new PmButton(QStringLiteral("Allow"), std::nullopt, true, false, false, m_card);
-    m_privacy = new PmButton(QStringLiteral("Privacy Policy"), std::nullopt, false, false, false, m_card);
+    // Made in the order they lie, which is their Tab order.
     m_notNow = new PmButton(QStringLiteral("Not Now"), std::nullopt, false, false, false, m_card);
+    m_privacy = new PmButton(QStringLiteral("Privacy Policy"), std::nullopt, false, false, false, m_card);
+    m_allow = new PmButton(QStringLiteral("Allow"), std::nullopt, true, false, false, m_card);
     buttons->addStretch(1);
     buttons->addWidget(m_notNow);
     buttons->addWidget(m_privacy);

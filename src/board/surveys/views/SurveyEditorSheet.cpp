@@ -125,7 +125,9 @@ public:
             sheet.setQuestionText(sheet.questionIndex(key), typed);
         });
         fields->addWidget(m_text);
-        m_type = new FormMenu(typeOptions(), QString(), this);
+        // Made without a parent, as the fields beside it are: the row's layout takes them in together, in the order
+        // they read, which is their Tab order.
+        m_type = new FormMenu(typeOptions(), QString());
         m_type->setObjectName(QStringLiteral("SurveyQuestionType"));
         connect(m_type, &FormMenu::picked, this,
                 [&sheet, key](const QString& picked) { sheet.setQuestionType(sheet.questionIndex(key), picked); });
