@@ -9,6 +9,7 @@
 #include "app/views/AskDockFactory.h"
 #include "app/views/MainView.h"
 #include "assistant/views/AskDock.h"
+#include "meeting/views/MinutesTab.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
@@ -687,8 +688,8 @@ QWidget* stepPast(QWidget* stop, const QWidget* scope)
     return nullptr;
 }
 
-// Tabs once round `window` from its first stop (a dialog's, when one shows over the page: Tab stays in it) until the
-// focus comes back round, and names what a user going round finds wrong:
+// Tabs once round `window` from its first stop (a dialog's, or the editor window's, when one shows over the page: Tab
+// stays in it) until the focus comes back round, and names what a user going round finds wrong:
 // - a stop that lies above the stop before it in the same column: a user reading down the page finds the focus going
 //   back up. The step from the foot of one column to the top of the next passes.
 // - a stop on the line of the stop before it (the two overlap in height) but wholly left of it: a row read right to
@@ -709,6 +710,12 @@ QList<Screens::LayoutFault> walkTabs(QWidget* window)
 {
     constexpr int kMostStops = 5000; // a chain that never comes back round ends here
     QWidget* from = window;
+    // The editor is a window of its own in the program, keeping Tab inside it: shown here in the main window, its
+    // ring is its own.
+    for (MinutesWordWindow* editor : window->findChildren<MinutesWordWindow*>()) {
+        if (editor->isVisible())
+            from = editor;
+    }
     for (DeskDialogLayer* layer : window->findChildren<DeskDialogLayer*>()) {
         if (layer->isVisible() && layer->dialog())
             from = layer;
