@@ -75,6 +75,25 @@ Item itemAt(DeskHistory& page, int row)
 {
     return Item(page.entries().index(row).data(HistoryEntriesModel::KindRole).toInt());
 }
+
+// The window's place of `widget`.
+QRect placeIn(QWidget* root, const QWidget* widget)
+{
+    return QRect(widget->mapTo(root, QPoint()), widget->size());
+}
+
+// The shown controls Tab reaches from the page's search field before it leaves the top, in the order it reaches them.
+QList<QWidget*> tabThroughTheTop(DeskHistory& page, QWidget* top)
+{
+    QList<QWidget*> reached;
+    page.searchField()->setFocus(Qt::TabFocusReason);
+    for (QWidget* at = QApplication::focusWidget(); at && top->isAncestorOf(at) && !reached.contains(at);
+         at = QApplication::focusWidget()) {
+        reached.append(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return reached;
+}
 } // namespace
 
 // The history page driven as a user would: its states, filters and search, paging, opening, the row menu, deleting
@@ -766,6 +785,49 @@ private Q_SLOTS:
         if (!error.isEmpty())
             QCOMPARE(page.errorLine()->text(), error);
         QVERIFY(rig.revealed.isEmpty());
+    }
+
+    // Tab goes through the top as it reads, each row left to right, the filters' menu chip last on theirs where the
+    // row folds into it.
+    void theTopTabsInScreenOrder_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("folds");
+        QTest::newRow("980x640") << QSize(980, 640) << true;
+        QTest::newRow("1380x860") << QSize(1380, 860) << false;
+    }
+    void theTopTabsInScreenOrder()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, folds);
+        ShellRig r;
+        standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
+        r.s->model().setSection(Section::history);
+        r.show(window);
+        DeskHistory* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
+        QTRY_VERIFY(page->listView()->isVisible());
+        QVERIFY(postedEventsHandled());
+        auto* top = page->findChild<FoldingHeader*>(QStringLiteral("HistoryTop"));
+        QVERIFY(top);
+        QCOMPARE(page->kindMore()->isVisible(), folds);
+
+        const QList<QWidget*> walk = tabThroughTheTop(*page, top);
+        QStringList names;
+        for (QWidget* stop : walk)
+            names.append(stop->accessibleName());
+        for (QWidget* chip : page->findChildren<QWidget*>(QStringLiteral("KindChip")))
+            QVERIFY2(!chip->isVisible() || walk.contains(chip), qPrintable(names.join(QStringLiteral(", "))));
+        QVERIFY2(!folds || walk.contains(page->kindMore()), qPrintable(names.join(QStringLiteral(", "))));
+        for (qsizetype i = 1; i < walk.size(); ++i) {
+            const QRect before = placeIn(page, walk.at(i - 1));
+            const QRect at = placeIn(page, walk.at(i));
+            const bool oneRow = at.top() < before.bottom() && before.top() < at.bottom();
+            QVERIFY2(oneRow ? at.left() > before.left() : at.top() >= before.bottom(),
+                     qPrintable(QStringLiteral("%1 at %2 after %3 at %4: %5")
+                                    .arg(names.at(i), Screens::rectText(at), names.at(i - 1), Screens::rectText(before),
+                                         names.join(QStringLiteral(", ")))));
+        }
     }
 
     void runningTranscriptionRow()

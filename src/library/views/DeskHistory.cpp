@@ -177,6 +177,8 @@ public:
     {
         m_chips.append(chip);
         m_more->raise();
+        // Tab goes along the row as it shows: the menu's chip at its end comes after the chips before it.
+        QWidget::setTabOrder(chip, m_more);
         place();
     }
     KindMore* more() const { return m_more; }
