@@ -122,7 +122,7 @@ QRectF cardOf(QListView* view, const QModelIndex& index)
     return HistoryRowDelegate::column(QRectF(view->visualRect(index)));
 }
 
-// The window's place of `widget`.
+// Where `widget` lies in `root`.
 QRect placeIn(QWidget* root, const QWidget* widget)
 {
     return QRect(widget->mapTo(root, QPoint()), widget->size());
@@ -947,6 +947,75 @@ private Q_SLOTS:
         QCOMPARE(itemAt(page, last.row()), Item::row);
         QCOMPARE(view->currentIndex(), last);
         const QString wrong = framesOnly(cardOf(view, last), focusMarks(view));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // Wherever the keyboard has taken the list, reaching its first meeting shows the list from its top: the title,
+    // search, switch and filters whole over it, by each key up, and again by a key up at the first meeting once the
+    // list has scrolled.
+    void theTopComesBackAtTheFirstRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier);
+        QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier);
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp) << int(Qt::NoModifier);
+        QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier);
+    }
+    void theTopComesBackAtTheFirstRow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ShellRig r;
+        standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
+        r.s->model().setSection(Section::history);
+        r.show(QSize(980, 640));
+        DeskHistory* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
+        QTRY_VERIFY(page->listView()->isVisible());
+        QVERIFY(postedEventsHandled());
+        QListView* view = page->listView();
+        QScrollBar* bar = view->verticalScrollBar();
+        auto* top = page->findChild<FoldingHeader*>(QStringLiteral("HistoryTop"));
+        QVERIFY(top);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        const QModelIndex first = view->currentIndex();
+        QCOMPARE(itemAt(*page, first.row()), Item::row);
+        const QList<QWidget*> parts{page->searchField(), page->kindChip(QStringLiteral("All"))};
+        const auto whole = [&]() -> QString {
+            if (top->folded() != 0 || bar->value() != bar->minimum() || top->mapTo(page, QPoint()).y() != 0)
+                return QStringLiteral("folded %1 at %2").arg(top->folded()).arg(bar->value());
+            const int clear = view->viewport()->mapFrom(page, top->mapTo(page, QPoint(0, top->height()))).y();
+            if (view->visualRect(first).top() < clear)
+                return QStringLiteral("the first row under the top");
+            for (QWidget* part : parts) {
+                if (!part->isVisible() || placeIn(page, part).top() < 0)
+                    return part->accessibleName() + QStringLiteral(" hidden");
+            }
+            return {};
+        };
+
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_PageDown);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(view->currentIndex().row() > first.row());
+        QCOMPARE(top->folded(), top->height());
+        for (int presses = 0; presses < 100 && view->currentIndex() != first; ++presses)
+            QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(view->currentIndex(), first);
+        QString wrong = whole();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        // Scrolled on with the keyboard still on the first row, the key brings the top back.
+        bar->setValue(top->height());
+        QVERIFY(postedEventsHandled());
+        QVERIFY(top->folded() > 0);
+        QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(view->currentIndex(), first);
+        wrong = whole();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 

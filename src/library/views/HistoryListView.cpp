@@ -38,6 +38,11 @@ QModelIndex HistoryListView::stopFrom(int row, int step) const
     return {};
 }
 
+QModelIndex HistoryListView::firstStop() const
+{
+    return stopFrom(0, 1);
+}
+
 QModelIndex HistoryListView::lastStop() const
 {
     return stopFrom(model() ? model()->rowCount(rootIndex()) - 1 : -1, -1);
@@ -69,13 +74,14 @@ QModelIndex HistoryListView::moveCursor(CursorAction action, Qt::KeyboardModifie
 void HistoryListView::keyPressEvent(QKeyEvent* event)
 {
     QListView::keyPressEvent(event);
-    // A key down at the last item moves no current: the list's end is shown all the same, as when the keyboard got
-    // there.
+    // A key up at the first item (down at the last) moves no current: the list's end is shown all the same, as when
+    // the keyboard got there.
     const int key = event->key();
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return;
-    if ((key == Qt::Key_Down || key == Qt::Key_PageDown || key == Qt::Key_End) && current == lastStop())
+    if (((key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_Home) && current == firstStop())
+        || ((key == Qt::Key_Down || key == Qt::Key_PageDown || key == Qt::Key_End) && current == lastStop()))
         scrollTo(current);
 }
 
@@ -302,10 +308,15 @@ void HistoryListView::scrollTo(const QModelIndex& index, ScrollHint hint)
             keep(*anchor);
         }
     }
-    // Its last item shows the list's foot under it.
+    // Its first item lies under the lead the top keeps: scrolled to the start, the top shows whole over it. Its last
+    // shows the list's foot under it.
     if (hint == EnsureVisible && index.isValid()) {
         QScrollBar* bar = verticalScrollBar();
         const QRect place = rectForIndex(index);
+        if (index == firstStop() && place.bottom() < viewport()->height()) {
+            bar->setValue(bar->minimum());
+            return;
+        }
         if (index == lastStop() && contentsSize().height() - place.top() <= viewport()->height()) {
             bar->setValue(bar->maximum());
             return;

@@ -19,9 +19,11 @@ public:
     // The first heading's item holds the room of the top that lies over it: the place it tells (to a reader of the
     // screen, to its paint) starts under that room.
     QRect visualRect(const QModelIndex& index) const override;
-    // The last item the keyboard stands on, brought into sight, shows the list to its end.
+    // The first item the keyboard stands on, brought into sight, shows the list from its top: the top that lies over
+    // it comes back whole, as a page scrolled to its start shows its header. The last shows the list to its end.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    // The last item the keyboard can stand on; none while there is none.
+    // The first and the last item the keyboard can stand on; none while there is none.
+    QModelIndex firstStop() const;
     QModelIndex lastStop() const;
 
     // How far past the view, above and below, rows are measured: a share of the view's height.
@@ -29,7 +31,7 @@ public:
 
 protected:
     // The keys pass over what the keyboard cannot stand on (the month headings, the footer without its button), and
-    // Down, PageDown or End at the last item still show the list's end.
+    // Up, PageUp or Home at the first item still show the list's top (Down, PageDown or End at the last its end).
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tab's landing: the first item in view the keyboard can stand on.
