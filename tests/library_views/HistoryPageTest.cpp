@@ -1034,11 +1034,14 @@ private Q_SLOTS:
         QFETCH(bool, folds);
         ShellRig r;
         standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
+        standin::setTeam(r.rig.server, QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Acme"}, {"active", true}});
         r.s->model().setSection(Section::history);
         r.show(window);
         DeskHistory* page = nullptr;
         QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
         QTRY_VERIFY(page->listView()->isVisible());
+        await(r.s->team().refresh());
+        QTRY_VERIFY(page->viewSwitch()->isVisible());
         QVERIFY(postedEventsHandled());
         auto* top = page->findChild<FoldingHeader*>(QStringLiteral("HistoryTop"));
         QVERIFY(top);
@@ -1051,6 +1054,8 @@ private Q_SLOTS:
         for (QWidget* chip : page->findChildren<QWidget*>(QStringLiteral("KindChip")))
             QVERIFY2(!chip->isVisible() || walk.contains(chip), qPrintable(names.join(QStringLiteral(", "))));
         QVERIFY2(!folds || walk.contains(page->kindMore()), qPrintable(names.join(QStringLiteral(", "))));
+        QVERIFY2(walk.contains(page->viewSwitch()->segment(0)) && walk.contains(page->viewSwitch()->segment(1)),
+                 qPrintable(names.join(QStringLiteral(", "))));
         for (qsizetype i = 1; i < walk.size(); ++i) {
             const QRect before = placeIn(page, walk.at(i - 1));
             const QRect at = placeIn(page, walk.at(i));
