@@ -1034,7 +1034,8 @@ private Q_SLOTS:
         QFETCH(bool, folds);
         ShellRig r;
         standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
-        standin::setTeam(r.rig.server, QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Acme"}, {"active", true}});
+        standin::setTeam(r.rig.server,
+                         QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Acme"}, {"active", true}});
         r.s->model().setSection(Section::history);
         r.show(window);
         DeskHistory* page = nullptr;
