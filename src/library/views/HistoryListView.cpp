@@ -74,8 +74,8 @@ QModelIndex HistoryListView::moveCursor(CursorAction action, Qt::KeyboardModifie
 void HistoryListView::keyPressEvent(QKeyEvent* event)
 {
     QListView::keyPressEvent(event);
-    // A key up at the first item (down at the last) moves no current: the list's end is shown all the same, as when
-    // the keyboard got there.
+    // A key up at the first item (down at the last) moves no current: that end of the list is shown all the same, as
+    // when the keyboard got there.
     const int key = event->key();
     const QModelIndex current = currentIndex();
     if (!current.isValid())

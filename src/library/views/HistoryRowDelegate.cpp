@@ -462,10 +462,8 @@ void HistoryRowDelegate::paintFooter(QPainter& p, const QStyleOptionViewItem& op
     p.setPen(Palette::ink);
     p.drawText(button, Qt::AlignCenter,
                m_list.loadingMore() ? QStringLiteral("Loading\u2026") : QStringLiteral("Show older meetings"));
-    if (option.state & QStyle::State_HasFocus) {
-        p.setOpacity(1.0);
+    if (option.state & QStyle::State_HasFocus)
         paintKitFocusRing(p, button, pt(12));
-    }
 }
 
 HistoryRowDelegate::Part HistoryRowDelegate::partAt(const QModelIndex& index, const QRect& itemRect,
