@@ -132,8 +132,10 @@ private Q_SLOTS:
         const int last = page.entries().rowCount() - 1;
         const QString farId = page.list().rows().at(page.list().rows().size() - 40).id;
         if (way == QLatin1String("End") || way == QLatin1String("Ctrl+End")) {
+            // The keyboard stands on the last meeting: the footer has no button with every page loaded.
             QTest::keyClick(view, Qt::Key_End, way == QLatin1String("End") ? Qt::NoModifier : Qt::ControlModifier);
-            QCOMPARE(view->currentIndex().row(), last);
+            QVERIFY(!page.list().hasMore());
+            QCOMPARE(view->currentIndex().row(), last - 1);
         } else if (way == QLatin1String("scroll bar to its end")) {
             bar->setValue(bar->maximum());
         } else if (way == QLatin1String("wheel")) {

@@ -75,6 +75,71 @@ Item itemAt(DeskHistory& page, int row)
 {
     return Item(page.entries().index(row).data(HistoryEntriesModel::KindRole).toInt());
 }
+
+// The shapes the list's rows paint while it has the keyboard that they do not paint without it, where it stands.
+QList<QRectF> focusMarks(QListView* view)
+{
+    QWidget* had = QApplication::focusWidget();
+    const QList<Screens::DrawnShape> with = Screens::readPaint(view->viewport()).shapes;
+    if (had)
+        had->clearFocus();
+    QList<Screens::DrawnShape> without = Screens::readPaint(view->viewport()).shapes;
+    if (had)
+        had->setFocus(Qt::OtherFocusReason);
+    QList<QRectF> marks;
+    for (const Screens::DrawnShape& shape : with) {
+        const auto same = std::find_if(without.begin(), without.end(), [&shape](const Screens::DrawnShape& other) {
+            return std::abs(other.rect.left() - shape.rect.left()) < 0.01
+                && std::abs(other.rect.top() - shape.rect.top()) < 0.01
+                && std::abs(other.rect.right() - shape.rect.right()) < 0.01
+                && std::abs(other.rect.bottom() - shape.rect.bottom()) < 0.01;
+        });
+        if (same != without.end())
+            without.erase(same);
+        else
+            marks.append(shape.rect);
+    }
+    return marks;
+}
+
+// Whether `marks` is one mark framing `frame` (a row's card, the footer's button) and no other, "" when it is.
+QString framesOnly(const QRectF& frame, const QList<QRectF>& marks)
+{
+    const auto text = [](const QRectF& rect) { return Screens::rectText(rect.toAlignedRect()); };
+    QStringList shown;
+    for (const QRectF& mark : marks)
+        shown.append(text(mark));
+    const bool framed = marks.size() == 1 && frame.adjusted(-0.5, -0.5, 0.5, 0.5).contains(marks.first())
+        && marks.first().width() >= frame.width() - 4 && marks.first().height() >= frame.height() - 4;
+    return framed
+        ? QString()
+        : QStringLiteral("%1 marked for %2: %3").arg(marks.size()).arg(text(frame), shown.join(QStringLiteral("; ")));
+}
+
+// The card of the list's item `index`, as its rows paint it.
+QRectF cardOf(QListView* view, const QModelIndex& index)
+{
+    return HistoryRowDelegate::column(QRectF(view->visualRect(index)));
+}
+
+// Where `widget` lies in `root`.
+QRect placeIn(QWidget* root, const QWidget* widget)
+{
+    return QRect(widget->mapTo(root, QPoint()), widget->size());
+}
+
+// The shown controls Tab reaches from the page's search field before it leaves the top, in the order it reaches them.
+QList<QWidget*> tabThroughTheTop(DeskHistory& page, QWidget* top)
+{
+    QList<QWidget*> reached;
+    page.searchField()->setFocus(Qt::TabFocusReason);
+    for (QWidget* at = QApplication::focusWidget(); at && top->isAncestorOf(at) && !reached.contains(at);
+         at = QApplication::focusWidget()) {
+        reached.append(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return reached;
+}
 } // namespace
 
 // The history page driven as a user would: its states, filters and search, paging, opening, the row menu, deleting
@@ -766,6 +831,241 @@ private Q_SLOTS:
         if (!error.isEmpty())
             QCOMPARE(page.errorLine()->text(), error);
         QVERIFY(rig.revealed.isEmpty());
+    }
+
+    // Tab from the last filter puts the keyboard on the first meeting, which is ringed as the companies list rings its
+    // row, only while the list has the keyboard; Down moves the ring and brings its row into sight under the top, and
+    // Enter opens the meeting it is on.
+    void theKeyboardsRowShows_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("980x640") << QSize(980, 640);
+        QTest::newRow("1380x860") << QSize(1380, 860);
+    }
+    void theKeyboardsRowShows()
+    {
+        QFETCH(QSize, window);
+        ShellRig r;
+        standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
+        r.s->model().setSection(Section::history);
+        r.show(window);
+        DeskHistory* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
+        QTRY_VERIFY(page->listView()->isVisible());
+        QVERIFY(postedEventsHandled());
+        QListView* view = page->listView();
+        auto* top = page->findChild<FoldingHeader*>(QStringLiteral("HistoryTop"));
+        QVERIFY(top);
+
+        // The last filter along the row, the menu's chip where the row folds.
+        QWidget* last = page->kindMore()->isVisible() ? static_cast<QWidget*>(page->kindMore()) : nullptr;
+        for (QWidget* chip : page->findChildren<QWidget*>(QStringLiteral("KindChip"))) {
+            if (!last || (chip->isVisible() && chip->x() > last->x() && !page->kindMore()->isVisible()))
+                last = chip->isVisible() ? chip : last;
+        }
+        QVERIFY(last);
+        last->setFocus(Qt::TabFocusReason);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(focusMarks(view).isEmpty());
+        QTest::keyClick(last, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+        int first = 0;
+        while (itemAt(*page, first) != Item::row)
+            ++first;
+        QCOMPARE(view->currentIndex().row(), first);
+        QVERIFY(postedEventsHandled());
+        QString wrong = framesOnly(cardOf(view, view->currentIndex()), focusMarks(view));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        // Back in the filters, the list keeps its current row and marks none.
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(last));
+        QVERIFY(postedEventsHandled());
+        QVERIFY(focusMarks(view).isEmpty());
+        QTest::keyClick(last, Qt::Key_Tab);
+        QCOMPARE(view->currentIndex().row(), first);
+
+        // Down past the rows in view, over the month headings: each row the keyboard reaches shows, marked, clear of
+        // the top over the list.
+        const int below = view->viewport()->height() + view->verticalScrollBar()->value();
+        int passed = 0;
+        for (int presses = 0; presses < 100
+             && (view->visualRect(view->currentIndex()).top() + view->verticalScrollBar()->value() < below + 200
+                 || passed == 0);
+             ++presses) {
+            const int from = view->currentIndex().row();
+            QTest::keyClick(view, Qt::Key_Down);
+            QVERIFY(postedEventsHandled());
+            const QModelIndex at = view->currentIndex();
+            QVERIFY2(at.row() > from, qPrintable(QString::number(from)));
+            QCOMPARE(itemAt(*page, at.row()), Item::row);
+            passed += at.row() > from + 1;
+            const QRect shown = view->visualRect(at);
+            const int clear
+                = std::max(0, view->viewport()->mapFrom(page, top->mapTo(page, QPoint(0, top->height()))).y());
+            QVERIFY2(shown.top() >= clear && shown.bottom() < view->viewport()->height(),
+                     qPrintable(QStringLiteral("row %1 at %2 under a top ending at %3")
+                                    .arg(at.row())
+                                    .arg(Screens::rectText(shown))
+                                    .arg(clear)));
+            wrong = framesOnly(cardOf(view, at), focusMarks(view));
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+        QVERIFY(passed > 0);
+        const QString id = view->currentIndex().data(HistoryEntriesModel::IdRole).toString();
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(r.s->model().meeting());
+        QCOMPARE(r.s->model().meeting()->id, std::optional<QString>(id));
+    }
+
+    // The keyboard reaches "Show older meetings" at the list's end, ringed, and Enter loads the next page; once the
+    // last page is in, the footer has no button and the keyboard stands on the last meeting.
+    void theKeyboardLoadsOlderMeetings()
+    {
+        PageRig rig;
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QListView* view = page.listView();
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        const auto* delegate = static_cast<const HistoryRowDelegate*>(view->itemDelegate());
+        for (const int loaded : {60, 75}) {
+            QTest::keyClick(view, Qt::Key_End);
+            QVERIFY(postedEventsHandled());
+            const QModelIndex footer = page.entries().index(page.entries().rowCount() - 1);
+            QCOMPARE(view->currentIndex(), footer);
+            const QString wrong = framesOnly(delegate->loadMoreRect(view->visualRect(footer)), focusMarks(view));
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            QTest::keyClick(view, Qt::Key_Return);
+            QTRY_COMPARE(page.list().rows().size(), loaded);
+        }
+        QTRY_VERIFY(!page.list().loadingMore());
+        QVERIFY(!page.list().hasMore());
+        QVERIFY(postedEventsHandled());
+        const QModelIndex last = page.entries().index(page.entries().rowCount() - 2);
+        QCOMPARE(itemAt(page, last.row()), Item::row);
+        QCOMPARE(view->currentIndex(), last);
+        const QString wrong = framesOnly(cardOf(view, last), focusMarks(view));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // Wherever the keyboard has taken the list, reaching its first meeting shows the list from its top: the title,
+    // search, switch and filters whole over it, by each key up, and again by a key up at the first meeting once the
+    // list has scrolled.
+    void theTopComesBackAtTheFirstRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier);
+        QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier);
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp) << int(Qt::NoModifier);
+        QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier);
+    }
+    void theTopComesBackAtTheFirstRow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ShellRig r;
+        standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
+        r.s->model().setSection(Section::history);
+        r.show(QSize(980, 640));
+        DeskHistory* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
+        QTRY_VERIFY(page->listView()->isVisible());
+        QVERIFY(postedEventsHandled());
+        QListView* view = page->listView();
+        QScrollBar* bar = view->verticalScrollBar();
+        auto* top = page->findChild<FoldingHeader*>(QStringLiteral("HistoryTop"));
+        QVERIFY(top);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        const QModelIndex first = view->currentIndex();
+        QCOMPARE(itemAt(*page, first.row()), Item::row);
+        const QList<QWidget*> parts{page->searchField(), page->kindChip(QStringLiteral("All"))};
+        const auto whole = [&]() -> QString {
+            if (top->folded() != 0 || bar->value() != bar->minimum() || top->mapTo(page, QPoint()).y() != 0)
+                return QStringLiteral("folded %1 at %2").arg(top->folded()).arg(bar->value());
+            const int clear = view->viewport()->mapFrom(page, top->mapTo(page, QPoint(0, top->height()))).y();
+            if (view->visualRect(first).top() < clear)
+                return QStringLiteral("the first row under the top");
+            for (QWidget* part : parts) {
+                if (!part->isVisible() || placeIn(page, part).top() < 0)
+                    return part->accessibleName() + QStringLiteral(" hidden");
+            }
+            return {};
+        };
+
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_PageDown);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(view->currentIndex().row() > first.row());
+        QCOMPARE(top->folded(), top->height());
+        for (int presses = 0; presses < 100 && view->currentIndex() != first; ++presses)
+            QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(view->currentIndex(), first);
+        QString wrong = whole();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        // Scrolled on with the keyboard still on the first row, the key brings the top back.
+        bar->setValue(top->height());
+        QVERIFY(postedEventsHandled());
+        QVERIFY(top->folded() > 0);
+        QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(view->currentIndex(), first);
+        wrong = whole();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // Tab goes through the top as it reads, each row left to right, the filters' menu chip last on theirs where the
+    // row folds into it.
+    void theTopTabsInScreenOrder_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("folds");
+        QTest::newRow("980x640") << QSize(980, 640) << true;
+        QTest::newRow("1380x860") << QSize(1380, 860) << false;
+    }
+    void theTopTabsInScreenOrder()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, folds);
+        ShellRig r;
+        standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 30));
+        standin::setTeam(r.rig.server,
+                         QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Acme"}, {"active", true}});
+        r.s->model().setSection(Section::history);
+        r.show(window);
+        DeskHistory* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
+        QTRY_VERIFY(page->listView()->isVisible());
+        await(r.s->team().refresh());
+        QTRY_VERIFY(page->viewSwitch()->isVisible());
+        QVERIFY(postedEventsHandled());
+        auto* top = page->findChild<FoldingHeader*>(QStringLiteral("HistoryTop"));
+        QVERIFY(top);
+        QCOMPARE(page->kindMore()->isVisible(), folds);
+
+        const QList<QWidget*> walk = tabThroughTheTop(*page, top);
+        QStringList names;
+        for (QWidget* stop : walk)
+            names.append(stop->accessibleName());
+        for (QWidget* chip : page->findChildren<QWidget*>(QStringLiteral("KindChip")))
+            QVERIFY2(!chip->isVisible() || walk.contains(chip), qPrintable(names.join(QStringLiteral(", "))));
+        QVERIFY2(!folds || walk.contains(page->kindMore()), qPrintable(names.join(QStringLiteral(", "))));
+        QVERIFY2(walk.contains(page->viewSwitch()->segment(0)) && walk.contains(page->viewSwitch()->segment(1)),
+                 qPrintable(names.join(QStringLiteral(", "))));
+        for (qsizetype i = 1; i < walk.size(); ++i) {
+            const QRect before = placeIn(page, walk.at(i - 1));
+            const QRect at = placeIn(page, walk.at(i));
+            const bool oneRow = at.top() < before.bottom() && before.top() < at.bottom();
+            QVERIFY2(oneRow ? at.left() > before.left() : at.top() >= before.bottom(),
+                     qPrintable(QStringLiteral("%1 at %2 after %3 at %4: %5")
+                                    .arg(names.at(i), Screens::rectText(at), names.at(i - 1), Screens::rectText(before),
+                                         names.join(QStringLiteral(", ")))));
+        }
     }
 
     void runningTranscriptionRow()

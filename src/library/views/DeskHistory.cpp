@@ -177,6 +177,8 @@ public:
     {
         m_chips.append(chip);
         m_more->raise();
+        // Tab goes along the row as it shows: the menu's chip at its end comes after the chips before it.
+        QWidget::setTabOrder(chip, m_more);
         place();
     }
     KindMore* more() const { return m_more; }
@@ -743,13 +745,12 @@ bool DeskHistory::eventFilter(QObject* watched, QEvent* event)
             }
         }
     } else if (watched == m_view && event->type() == QEvent::KeyPress) {
+        // The keys press the item the keyboard is on as a click would: a meeting opens, the footer loads more.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            const QModelIndex current = m_view->currentIndex();
-            if (const HistoryRow* row = rowAt(current)) {
-                openMeeting(*row);
-                return true;
-            }
+        const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (const QModelIndex current = m_view->currentIndex(); press && m_delegate->takesKeys(current)) {
+            pressEntry(current.row());
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

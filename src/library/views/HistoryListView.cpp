@@ -2,6 +2,7 @@
 
 #include "library/views/HistoryRowDelegate.h"
 
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -24,6 +25,75 @@ QRect HistoryListView::visualRect(const QModelIndex& index) const
 HistoryRowDelegate* HistoryListView::rowDelegate() const
 {
     return qobject_cast<HistoryRowDelegate*>(itemDelegate());
+}
+
+QModelIndex HistoryListView::stopFrom(int row, int step) const
+{
+    const HistoryRowDelegate* delegate = rowDelegate();
+    const int count = model() && delegate ? model()->rowCount(rootIndex()) : 0;
+    for (; row >= 0 && row < count; row += step) {
+        if (const QModelIndex index = model()->index(row, 0, rootIndex()); delegate->takesKeys(index))
+            return index;
+    }
+    return {};
+}
+
+QModelIndex HistoryListView::firstStop() const
+{
+    return stopFrom(0, 1);
+}
+
+QModelIndex HistoryListView::lastStop() const
+{
+    return stopFrom(model() ? model()->rowCount(rootIndex()) - 1 : -1, -1);
+}
+
+QModelIndex HistoryListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (!model() || !rowDelegate())
+        return QListView::moveCursor(action, modifiers);
+    const QModelIndex from = currentIndex();
+    if (!from.isValid() || !rowDelegate()->takesKeys(from)) {
+        // From nowhere (or a heading pressed by the mouse): where the list is, the first item in view.
+        const int row = rowAtContentY(verticalOffset());
+        const QModelIndex inView = stopFrom(std::max(row, 0), 1);
+        return inView.isValid() ? inView : stopFrom(model()->rowCount(rootIndex()) - 1, -1);
+    }
+    const QModelIndex to = QListView::moveCursor(action, modifiers);
+    if (!to.isValid())
+        return from;
+    // On in the key's way, else back towards where it started: at an end it stays on the last item it can.
+    const bool down = action == MoveDown || action == MoveNext || action == MovePageDown || action == MoveEnd;
+    const int step = down ? 1 : -1;
+    QModelIndex stop = stopFrom(to.row(), step);
+    if (!stop.isValid())
+        stop = stopFrom(to.row(), -step);
+    return stop.isValid() ? stop : from;
+}
+
+void HistoryListView::keyPressEvent(QKeyEvent* event)
+{
+    QListView::keyPressEvent(event);
+    // A key up at the first item (down at the last) moves no current: that end of the list is shown all the same, as
+    // when the keyboard got there.
+    const int key = event->key();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    if (((key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_Home) && current == firstStop())
+        || ((key == Qt::Key_Down || key == Qt::Key_PageDown || key == Qt::Key_End) && current == lastStop()))
+        scrollTo(current);
+}
+
+void HistoryListView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    // A press sets its own current item.
+    if (event->reason() == Qt::MouseFocusReason || !model() || !rowDelegate()
+        || rowDelegate()->takesKeys(currentIndex()))
+        return;
+    if (const QModelIndex stop = moveCursor(MoveNext, Qt::NoModifier); stop.isValid())
+        setCurrentIndex(stop);
 }
 
 int HistoryListView::rowAtContentY(int y) const
@@ -212,6 +282,10 @@ void HistoryListView::doItemsLayout()
         keep(*anchor);
     }
     settle(anchor);
+    // The footer whose button went with the last page leaves the keyboard on the meeting above it.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() == model()->rowCount(rootIndex()) - 1 && !rowDelegate()->takesKeys(current))
+        setCurrentIndex(stopFrom(current.row(), -1));
 }
 
 void HistoryListView::scrollTo(const QModelIndex& index, ScrollHint hint)
@@ -232,6 +306,20 @@ void HistoryListView::scrollTo(const QModelIndex& index, ScrollHint hint)
                 break;
             layOut();
             keep(*anchor);
+        }
+    }
+    // Its first item lies under the lead the top keeps: scrolled to the start, the top shows whole over it. Its last
+    // shows the list's foot under it.
+    if (hint == EnsureVisible && index.isValid()) {
+        QScrollBar* bar = verticalScrollBar();
+        const QRect place = rectForIndex(index);
+        if (index == firstStop() && place.bottom() < viewport()->height()) {
+            bar->setValue(bar->minimum());
+            return;
+        }
+        if (index == lastStop() && contentsSize().height() - place.top() <= viewport()->height()) {
+            bar->setValue(bar->maximum());
+            return;
         }
     }
     QListView::scrollTo(index, hint);

@@ -19,12 +19,23 @@ public:
     // The first heading's item holds the room of the top that lies over it: the place it tells (to a reader of the
     // screen, to its paint) starts under that room.
     QRect visualRect(const QModelIndex& index) const override;
+    // The first item the keyboard stands on, brought into sight, shows the list from its top: the top that lies over
+    // it comes back whole, as a page scrolled to its start shows its header. The last shows the list to its end.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // The first and the last item the keyboard can stand on; none while there is none.
+    QModelIndex firstStop() const;
+    QModelIndex lastStop() const;
 
     // How far past the view, above and below, rows are measured: a share of the view's height.
     static constexpr double kNearViews = 0.5;
 
 protected:
+    // The keys pass over what the keyboard cannot stand on (the month headings, the footer without its button), and
+    // Up, PageUp or Home at the first item still show the list's top (Down, PageDown or End at the last its end).
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab's landing: the first item in view the keyboard can stand on.
+    void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +49,8 @@ private:
         bool atEnd = false;
     };
     HistoryRowDelegate* rowDelegate() const;
+    // The first item from `row` on, going by `step`, that the keyboard can stand on; none past the ends.
+    QModelIndex stopFrom(int row, int step) const;
     // The item at content height `y` (the last one past the end) by the layout as it stands; -1 with none placed.
     int rowAtContentY(int y) const;
     // The room item `row` has in the layout as it stands, in content coordinates.

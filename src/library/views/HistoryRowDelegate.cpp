@@ -10,6 +10,7 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
+#include "ui/PlainPress.h"
 
 #include <QAbstractItemView>
 #include <QDateTime>
@@ -264,6 +265,9 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             paintRow(p, col, index, option.rect.width());
         else
             paintJob(p, col);
+        // The row the keyboard is on, while the list has the focus.
+        if (option.state & QStyle::State_HasFocus)
+            paintKitFocusRing(p, col, pt(8));
         break;
     }
     case Item::footer: paintFooter(p, option); break;
@@ -458,6 +462,8 @@ void HistoryRowDelegate::paintFooter(QPainter& p, const QStyleOptionViewItem& op
     p.setPen(Palette::ink);
     p.drawText(button, Qt::AlignCenter,
                m_list.loadingMore() ? QStringLiteral("Loading\u2026") : QStringLiteral("Show older meetings"));
+    if (option.state & QStyle::State_HasFocus)
+        paintKitFocusRing(p, button, pt(12));
 }
 
 HistoryRowDelegate::Part HistoryRowDelegate::partAt(const QModelIndex& index, const QRect& itemRect,
@@ -485,6 +491,22 @@ HistoryRowDelegate::Part HistoryRowDelegate::partAt(const QModelIndex& index, co
     }
     }
     return Part::none;
+}
+
+bool HistoryRowDelegate::takesKeys(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return false;
+    switch (itemOf(index)) {
+    case Item::heading:
+        return false;
+    case Item::row:
+    case Item::job:
+        return true;
+    case Item::footer:
+        return m_list.hasMore();
+    }
+    return false;
 }
 
 QString HistoryRowDelegate::badgeText(const QModelIndex& index)

@@ -16,7 +16,8 @@ class HistoryList;
 
 // Paints the history page's list (a HistoryEntriesModel): month headings, each section's entries in a rounded card
 // (meeting rows and the running transcription), and the footer with "Show older meetings". Rows are painted, never
-// widgets, so the list stays smooth however many pages are loaded. The page asks it where a press landed.
+// widgets, so the list stays smooth however many pages are loaded. The page asks it where a press landed. The item
+// the keyboard is on wears the kit's focus ring while the list has the focus.
 class HistoryRowDelegate : public QStyledItemDelegate, public PaintedRows {
     Q_OBJECT
 public:
@@ -54,6 +55,8 @@ public:
                    const QModelIndex& index) override;
 
     Part partAt(const QModelIndex& index, const QRect& itemRect, const QPoint& pos) const;
+    // Whether the keyboard can stand on the item: a meeting, the running job, the footer while it has its button.
+    bool takesKeys(const QModelIndex& index) const;
     // The more button of a row, in the item's coordinates (its menu's anchor).
     static QRectF moreRect(const QRect& itemRect);
     // The content column inside an item's rectangle.
