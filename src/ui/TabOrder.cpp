@@ -4,18 +4,65 @@
 #include <QSet>
 #include <QStackedLayout>
 #include <QWidget>
+#include <utility>
 
 namespace {
-bool takesTab(const QWidget* widget)
-{
-    return widget->focusPolicy() & Qt::TabFocus;
-}
-
 // A control whose focus goes to a widget inside it: Qt moves its insides with it in the Tab order.
 bool compound(const QWidget* widget)
 {
     const QWidget* proxy = widget->focusProxy();
     return proxy && widget->isAncestorOf(proxy);
+}
+
+// The widget its focus ends on, through its proxies.
+QWidget* focusTarget(QWidget* widget)
+{
+    while (QWidget* proxy = widget->focusProxy())
+        widget = proxy;
+    return widget;
+}
+
+// While it lives, `widget`, which takes no focus, takes it as `policy` says; then it and its proxies take it as they
+// did. Qt orders only widgets that take the focus themselves.
+class TakingFocus {
+public:
+    TakingFocus(QWidget* widget, Qt::FocusPolicy policy) : m_widget(widget), m_policy(widget->focusPolicy())
+    {
+        if (m_policy != Qt::NoFocus || policy == Qt::NoFocus) {
+            m_widget = nullptr;
+            return;
+        }
+        // Setting a widget's policy sets its proxy's too.
+        for (QWidget* proxy = widget->focusProxy(); proxy; proxy = proxy->focusProxy())
+            m_proxies.append({proxy, proxy->focusPolicy()});
+        widget->setFocusPolicy(policy);
+    }
+    ~TakingFocus()
+    {
+        if (!m_widget)
+            return;
+        m_widget->setFocusPolicy(m_policy);
+        for (const auto& [proxy, policy] : std::as_const(m_proxies))
+            proxy->setFocusPolicy(policy);
+    }
+    TakingFocus(const TakingFocus&) = delete;
+    TakingFocus& operator=(const TakingFocus&) = delete;
+
+private:
+    QWidget* m_widget;
+    Qt::FocusPolicy m_policy;
+    QList<std::pair<QWidget*, Qt::FocusPolicy>> m_proxies;
+};
+
+// Puts `second` (with its insides) right after `first` (after its insides).
+void putAfter(QWidget* first, QWidget* second)
+{
+    // A compound control after its own insides would close a ring of its own out of the chain.
+    if (first == second || second->isAncestorOf(first))
+        return;
+    const TakingFocus firstTakes(first, compound(first) ? focusTarget(first)->focusPolicy() : Qt::NoFocus);
+    const TakingFocus secondTakes(second, compound(second) ? focusTarget(second)->focusPolicy() : Qt::NoFocus);
+    QWidget::setTabOrder(first, second);
 }
 
 QWidget* lastStopIn(QLayoutItem* item);
@@ -69,6 +116,11 @@ const QLayout* holderOf(const QLayout* in, const QWidget* widget, int& at)
     return nullptr;
 }
 } // namespace
+
+bool takesTab(QWidget* widget)
+{
+    return (compound(widget) ? focusTarget(widget) : widget)->focusPolicy() & Qt::TabFocus;
+}
 
 QList<QWidget*> tabStops(QWidget* widget)
 {
@@ -145,6 +197,6 @@ QWidget* placeTabStops(QWidget* before, const QList<QWidget*>& stops)
     // found at once.
     QWidget* anchor = before ? before : stops.constFirst();
     for (qsizetype i = stops.size() - 1; i >= (before ? 0 : 1); --i)
-        QWidget::setTabOrder(anchor, stops.at(i));
+        putAfter(anchor, stops.at(i));
     return stops.constLast();
 }

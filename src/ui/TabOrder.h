@@ -4,6 +4,10 @@
 class QLayout;
 class QWidget;
 
+// Whether Tab stops on `widget` where it lies in its window's focus chain: it takes Tab, or it hands its focus to a
+// widget inside it that does (a field around its line edit takes no focus itself, yet Tab reaches it there).
+bool takesTab(QWidget* widget);
+
 // The controls of `widget`, itself among them, that Tab reaches, in the order the window's focus chain holds them.
 // A control whose focus goes to a proxy inside it (a field around its line edit) stands for its insides.
 QList<QWidget*> tabStops(QWidget* widget);
