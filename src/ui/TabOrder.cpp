@@ -62,6 +62,16 @@ void putAfter(QWidget* first, QWidget* second)
         return;
     const TakingFocus firstTakes(first, compound(first) ? focusTarget(first)->focusPolicy() : Qt::NoFocus);
     const TakingFocus secondTakes(second, compound(second) ? focusTarget(second)->focusPolicy() : Qt::NoFocus);
+    // Qt takes the order as right when the control that takes the focus before `second` is `first`. In a part with no
+    // window yet, its root closes the chain: with `second` its first control and `first` its last, Qt finds `first`
+    // through the root, though `second` comes before all the others once the part is in a window. The root, taking
+    // the focus while it is looked at, stands between them.
+    QWidget* root = second->window();
+    bool throughRoot = false;
+    QWidget* before = second->previousInFocusChain();
+    for (; before != second && before->focusPolicy() == Qt::NoFocus; before = before->previousInFocusChain())
+        throughRoot = throughRoot || before == root;
+    const TakingFocus rootTakes(root, throughRoot && before == first ? Qt::TabFocus : Qt::NoFocus);
     QWidget::setTabOrder(first, second);
 }
 
