@@ -165,20 +165,23 @@ QList<QWidget*> tabStops(QWidget* widget)
     return stops;
 }
 
-QWidget* tabStopBefore(const QLayout* layout)
+namespace {
+// From `layout`, or from `widget` when there is no layout: at each level the items before it, then the widget it lays
+// out, which comes before what it holds.
+QWidget* stopBefore(const QLayout* layout, QWidget* widget)
 {
-    // Climbs from the layout: at each level the items before it, then the widget it lays out, which comes before
-    // what it holds.
     const QLayout* at = layout;
-    while (at) {
-        if (const auto* outer = qobject_cast<const QLayout*>(at->parent())) {
-            if (QWidget* stop = lastStopAmong(outer, outer->indexOf(at)))
-                return stop;
-            at = outer;
-            continue;
+    while (at || widget) {
+        if (at) {
+            if (const auto* outer = qobject_cast<const QLayout*>(at->parent())) {
+                if (QWidget* stop = lastStopAmong(outer, outer->indexOf(at)))
+                    return stop;
+                at = outer;
+                continue;
+            }
+            widget = at->parentWidget();
+            at = nullptr;
         }
-        QWidget* widget = at->parentWidget();
-        at = nullptr;
         for (; widget && !at; widget = widget->parentWidget()) {
             if (widget->isWindow())
                 return nullptr;
@@ -193,8 +196,20 @@ QWidget* tabStopBefore(const QLayout* layout)
             }
             // A widget no layout holds (a scroll area's page) comes after what comes before its parent.
         }
+        widget = nullptr;
     }
     return nullptr;
+}
+} // namespace
+
+QWidget* tabStopBefore(const QLayout* layout)
+{
+    return stopBefore(layout, nullptr);
+}
+
+QWidget* tabStopBefore(QWidget* widget)
+{
+    return stopBefore(nullptr, widget);
 }
 
 QWidget* placeTabStops(QWidget* before, const QList<QWidget*>& stops)
