@@ -4,18 +4,75 @@
 #include <QSet>
 #include <QStackedLayout>
 #include <QWidget>
+#include <utility>
 
 namespace {
-bool takesTab(const QWidget* widget)
-{
-    return widget->focusPolicy() & Qt::TabFocus;
-}
-
 // A control whose focus goes to a widget inside it: Qt moves its insides with it in the Tab order.
 bool compound(const QWidget* widget)
 {
     const QWidget* proxy = widget->focusProxy();
     return proxy && widget->isAncestorOf(proxy);
+}
+
+// The widget its focus ends on, through its proxies.
+QWidget* focusTarget(QWidget* widget)
+{
+    while (QWidget* proxy = widget->focusProxy())
+        widget = proxy;
+    return widget;
+}
+
+// While it lives, `widget`, which takes no focus, takes it as `policy` says; then it and its proxies take it as they
+// did. Qt orders only widgets that take the focus themselves.
+class TakingFocus {
+public:
+    TakingFocus(QWidget* widget, Qt::FocusPolicy policy) : m_widget(widget), m_policy(widget->focusPolicy())
+    {
+        if (m_policy != Qt::NoFocus || policy == Qt::NoFocus) {
+            m_widget = nullptr;
+            return;
+        }
+        // Setting a widget's policy sets its proxy's too.
+        for (QWidget* proxy = widget->focusProxy(); proxy; proxy = proxy->focusProxy())
+            m_proxies.append({proxy, proxy->focusPolicy()});
+        widget->setFocusPolicy(policy);
+    }
+    ~TakingFocus()
+    {
+        if (!m_widget)
+            return;
+        m_widget->setFocusPolicy(m_policy);
+        for (const auto& [proxy, policy] : std::as_const(m_proxies))
+            proxy->setFocusPolicy(policy);
+    }
+    TakingFocus(const TakingFocus&) = delete;
+    TakingFocus& operator=(const TakingFocus&) = delete;
+
+private:
+    QWidget* m_widget;
+    Qt::FocusPolicy m_policy;
+    QList<std::pair<QWidget*, Qt::FocusPolicy>> m_proxies;
+};
+
+// Puts `second` (with its insides) right after `first` (after its insides).
+void putAfter(QWidget* first, QWidget* second)
+{
+    // A compound control after its own insides would close a ring of its own out of the chain.
+    if (first == second || second->isAncestorOf(first))
+        return;
+    const TakingFocus firstTakes(first, compound(first) ? focusTarget(first)->focusPolicy() : Qt::NoFocus);
+    const TakingFocus secondTakes(second, compound(second) ? focusTarget(second)->focusPolicy() : Qt::NoFocus);
+    // Qt takes the order as right when the control that takes the focus before `second` is `first`. In a part with no
+    // window yet, its root closes the chain: with `second` its first control and `first` its last, Qt finds `first`
+    // through the root, though `second` comes before all the others once the part is in a window. The root, taking
+    // the focus while it is looked at, stands between them.
+    QWidget* root = second->window();
+    bool throughRoot = false;
+    QWidget* before = second->previousInFocusChain();
+    for (; before != second && before->focusPolicy() == Qt::NoFocus; before = before->previousInFocusChain())
+        throughRoot = throughRoot || before == root;
+    const TakingFocus rootTakes(root, throughRoot && before == first ? Qt::TabFocus : Qt::NoFocus);
+    QWidget::setTabOrder(first, second);
 }
 
 QWidget* lastStopIn(QLayoutItem* item);
@@ -70,6 +127,11 @@ const QLayout* holderOf(const QLayout* in, const QWidget* widget, int& at)
 }
 } // namespace
 
+bool takesTab(QWidget* widget)
+{
+    return (compound(widget) ? focusTarget(widget) : widget)->focusPolicy() & Qt::TabFocus;
+}
+
 QList<QWidget*> tabStops(QWidget* widget)
 {
     QList<QWidget*> stops;
@@ -103,20 +165,23 @@ QList<QWidget*> tabStops(QWidget* widget)
     return stops;
 }
 
-QWidget* tabStopBefore(const QLayout* layout)
+namespace {
+// From `layout`, or from `widget` when there is no layout: at each level the items before it, then the widget it lays
+// out, which comes before what it holds.
+QWidget* stopBefore(const QLayout* layout, QWidget* widget)
 {
-    // Climbs from the layout: at each level the items before it, then the widget it lays out, which comes before
-    // what it holds.
     const QLayout* at = layout;
-    while (at) {
-        if (const auto* outer = qobject_cast<const QLayout*>(at->parent())) {
-            if (QWidget* stop = lastStopAmong(outer, outer->indexOf(at)))
-                return stop;
-            at = outer;
-            continue;
+    while (at || widget) {
+        if (at) {
+            if (const auto* outer = qobject_cast<const QLayout*>(at->parent())) {
+                if (QWidget* stop = lastStopAmong(outer, outer->indexOf(at)))
+                    return stop;
+                at = outer;
+                continue;
+            }
+            widget = at->parentWidget();
+            at = nullptr;
         }
-        QWidget* widget = at->parentWidget();
-        at = nullptr;
         for (; widget && !at; widget = widget->parentWidget()) {
             if (widget->isWindow())
                 return nullptr;
@@ -131,8 +196,20 @@ QWidget* tabStopBefore(const QLayout* layout)
             }
             // A widget no layout holds (a scroll area's page) comes after what comes before its parent.
         }
+        widget = nullptr;
     }
     return nullptr;
+}
+} // namespace
+
+QWidget* tabStopBefore(const QLayout* layout)
+{
+    return stopBefore(layout, nullptr);
+}
+
+QWidget* tabStopBefore(QWidget* widget)
+{
+    return stopBefore(nullptr, widget);
 }
 
 QWidget* placeTabStops(QWidget* before, const QList<QWidget*>& stops)
@@ -145,6 +222,6 @@ QWidget* placeTabStops(QWidget* before, const QList<QWidget*>& stops)
     // found at once.
     QWidget* anchor = before ? before : stops.constFirst();
     for (qsizetype i = stops.size() - 1; i >= (before ? 0 : 1); --i)
-        QWidget::setTabOrder(anchor, stops.at(i));
+        putAfter(anchor, stops.at(i));
     return stops.constLast();
 }

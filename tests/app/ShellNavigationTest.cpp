@@ -2,14 +2,18 @@
 // Minutes templates, a company's page, a board pack open on it) and from the companies page: the same place as from
 // any other page.
 #include "ServicesRig.h"
+#include "TabWalk.h"
 #include "TestRegistry.h"
+#include "TestSupport.h"
 
 #include "app/views/AppWindow.h"
 #include "app/views/BoardlynApp.h"
 #include "app/views/DeskSidebar.h"
+#include "app/views/JobIndicator.h"
 #include "app/views/MainView.h"
 #include "board/packs/views/BoardPackEditorView.h"
 #include "board/views/BoardPackListRow.h"
+#include "book/DeskCompanies.h"
 #include "companies/CompaniesListModel.h"
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/DeskCompanyPage.h"
@@ -19,15 +23,27 @@
 #include "profile/views/ProfileParts.h"
 #include "routes/Routes.h"
 #include "ui/BackLink.h"
+#include "ui/PmField.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <functional>
 #include <memory>
 
 namespace {
+QJsonObject bookCompany(const QString& id, const QString& name, const QString& status)
+{
+    return QJsonObject{
+        {"id", id},
+        {"name", name},
+        {"country", "NG"},
+        {"standing", QJsonObject{{"status", status}, {"reasons", QJsonArray{}}, {"missing_facts", QJsonArray{}}}},
+        {"facts", QJsonObject{}}};
+}
+
 QString pageName(DeskProfileModel::Page page)
 {
     switch (page) {
@@ -56,21 +72,15 @@ struct NavShell {
     std::unique_ptr<BoardlynApp> app;
     AppWindow* window = nullptr;
     MainView* main = nullptr;
+    // The book the stand-in holds when the window opens.
+    QJsonArray book{bookCompany(QStringLiteral("co-1"), QStringLiteral("Acacia Ltd"), QStringLiteral("clear"))};
 
     bool open(const std::function<void(AppModel&)>& beforeWindow = {})
     {
         standin::installServiceRoutes(rig.server);
         standin::setTeam(rig.server,
                          QJsonObject{{"role", "owner"}, {"org_id", "o-ann"}, {"name", "Ann's Firm"}, {"active", true}});
-        standin::setBookCompanies(
-            rig.server, QString(),
-            QJsonArray{QJsonObject{
-                {"id", "co-1"},
-                {"name", "Acacia Ltd"},
-                {"country", "NG"},
-                {"standing",
-                 QJsonObject{{"status", "clear"}, {"reasons", QJsonArray{}}, {"missing_facts", QJsonArray{}}}},
-                {"facts", QJsonObject{}}}});
+        standin::setBookCompanies(rig.server, QString(), book);
         standin::setBoard(rig.server, QStringLiteral("co-1"),
                           QJsonObject{{"packs",
                                        QJsonArray{QJsonObject{{"id", "bp-1"},
@@ -176,6 +186,24 @@ struct NavShell {
         return settled();
     }
 };
+
+// A control by the name a reader of a failure knows it by.
+QString controlName(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+QString namesOf(const QList<QWidget*>& controls)
+{
+    QStringList names;
+    for (const QWidget* w : controls)
+        names << controlName(w);
+    return names.join(QStringLiteral(", "));
+}
 } // namespace
 
 class ShellNavigationTest : public QObject {
@@ -278,6 +306,106 @@ private Q_SLOTS:
         s.press(QStringLiteral("Ctrl+["));
         QTRY_VERIFY(s.company());
         QCOMPARE(s.company()->model().companyId(), QStringLiteral("co-1"));
+    }
+
+    // The companies page has one Tab ring in the window: from any control, Tab and Shift+Tab meet every control that
+    // takes the keyboard once, in the order they show (the sidebar, the page, what floats over its foot, the dock),
+    // and come back to it; with the dock open or shut, the page reached by the sidebar or the keys, after a load that
+    // makes the filter tabs again and after a filter change.
+    void theCompaniesPageHasOneTabRing_data()
+    {
+        QTest::addColumn<bool>("dockOpen");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("then");
+        for (const bool dockOpen : {true, false}) {
+            const char* dock = dockOpen ? "dock open" : "dock shut";
+            for (const QString& press : {QStringLiteral("sidebar Companies"), QStringLiteral("Ctrl+3")})
+                QTest::addRow("%s, %s", dock, qPrintable(press)) << dockOpen << press << QString();
+            QTest::addRow("%s, after a reload", dock) << dockOpen << "sidebar Companies"
+                                                      << "reload";
+            QTest::addRow("%s, after a filter change", dock) << dockOpen << "sidebar Companies"
+                                                             << "filter";
+        }
+    }
+    void theCompaniesPageHasOneTabRing()
+    {
+        QFETCH(bool, dockOpen);
+        QFETCH(QString, press);
+        QFETCH(QString, then);
+        NavShell s;
+        // Enough companies for the search field; the last one needs action.
+        s.book = QJsonArray();
+        for (const char* name : {"Acacia", "Baobab", "Cedar", "Date Palm", "Ebony", "Fig"})
+            s.book.append(bookCompany(QString::number(s.book.size() + 1),
+                                      QString::fromLatin1(name) + QStringLiteral(" Ltd"),
+                                      s.book.size() < 5 ? QStringLiteral("clear") : QStringLiteral("overdue")));
+        QVERIFY(s.open());
+        QCOMPARE(s.landing(), QStringLiteral("home"));
+        s.main->setAskOpen(dockOpen);
+        QTRY_COMPARE(s.main->dock()->isVisible(), dockOpen);
+        s.press(press);
+        QTRY_COMPARE(s.landing(), QStringLiteral("companies"));
+        QVERIFY(s.settled());
+        DeskCompaniesList* list = s.companies()->list();
+        QVERIFY(list);
+        QTRY_VERIFY(list->filterTab(QStringLiteral("action")) && list->filterTab(QStringLiteral("clear")));
+        if (then == QLatin1String("reload")) {
+            // Nothing needs action any more: the tabs are made again without Needs action.
+            s.book[5] = bookCompany(QStringLiteral("6"), QStringLiteral("Fig Ltd"), QStringLiteral("clear"));
+            standin::setBookCompanies(s.rig.server, QString(), s.book);
+            await(s.rig.services->companies().load());
+            QTRY_VERIFY(!list->filterTab(QStringLiteral("action")));
+        } else if (then == QLatin1String("filter")) {
+            QTest::mouseClick(list->filterTab(QStringLiteral("action")), Qt::LeftButton);
+            QTRY_COMPARE(list->model().filter(), QStringLiteral("action"));
+        }
+        QVERIFY(postedEventsHandled());
+        QWidget* window = s.window;
+        // Where each control lies on the screen, in the order Tab takes them.
+        const auto part = [&s](QWidget* w) {
+            if (s.main->sidebar()->isAncestorOf(w))
+                return 0;
+            if (s.main->page()->isAncestorOf(w))
+                return 1;
+            if (w == s.main->launcher() || s.main->jobIndicator()->isAncestorOf(w) || w == s.main->jobIndicator())
+                return 2;
+            return s.main->dock()->isAncestorOf(w) ? 3 : 4;
+        };
+        const QList<QWidget*> starts{list->searchField()->lineEdit(), s.main->sidebar()->row(QStringLiteral("Home")),
+                                     list->listView(), list->filterTab(QStringLiteral("all")),
+                                     dockOpen ? static_cast<QWidget*>(s.main->dock()) : s.main->launcher()};
+        for (QWidget* start : starts) {
+            QVERIFY(start && start->isVisible());
+            // The dock itself stands for its last control.
+            if (start == s.main->dock()) {
+                const TabRound first = tabRound(list->listView(), false);
+                for (QWidget* w : first.met)
+                    if (s.main->dock()->isAncestorOf(w))
+                        start = w;
+                QVERIFY2(start != s.main->dock(), qPrintable(namesOf(first.met)));
+            }
+            const TabRound forth = tabRound(start, false);
+            const TabRound back = tabRound(start, true);
+            for (const TabRound& round : {forth, back}) {
+                const QString walk = controlName(start) + QStringLiteral(": ") + namesOf(round.met);
+                QVERIFY2(round.closed, qPrintable(walk));
+                QVERIFY2(missedByTab(window, round.met).isEmpty(),
+                         qPrintable(missedByTab(window, round.met).join(QStringLiteral(", "))
+                                    + QStringLiteral(" missed by ") + walk));
+            }
+            // Shift+Tab goes back the way Tab came.
+            QList<QWidget*> reversed{forth.met.constFirst()};
+            for (qsizetype i = forth.met.size() - 1; i > 0; --i)
+                reversed.append(forth.met.at(i));
+            QCOMPARE(namesOf(back.met), namesOf(reversed));
+            // From the sidebar's first stop the parts follow one another in the order they show.
+            QList<QWidget*> fromSidebar = forth.met;
+            const auto at
+                = std::find_if(fromSidebar.begin(), fromSidebar.end(), [&](QWidget* w) { return part(w) == 0; });
+            std::rotate(fromSidebar.begin(), at, fromSidebar.end());
+            for (qsizetype i = 1; i < fromSidebar.size(); ++i)
+                QVERIFY2(part(fromSidebar.at(i - 1)) <= part(fromSidebar.at(i)), qPrintable(namesOf(fromSidebar)));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Seed.h"
 #include "ServicesRig.h"
+#include "TabWalk.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "WordsCut.h"
@@ -30,10 +31,12 @@
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +248,57 @@ private slots:
         }
         if (ids.contains("c1"))
             QCOMPARE(QApplication::focusWidget(), focused.data());
+    }
+
+    // A register's row menus take the Tab order of the rows as they show after a change: a charge moved among the
+    // past ones, or one added above them, is reached from the menu over it and leads to the menu under it.
+    void rowMenusTabAsTheRowsShow_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("moved down among the past ones")
+            << QStringList{"c1", "c2", "p1"} << QStringList{"c2", "c1", "p1"};
+        QTest::newRow("moved to the end") << QStringList{"c1", "c2", "p1"} << QStringList{"c2", "p1", "c1"};
+        QTest::newRow("moved up") << QStringList{"c1", "c2", "p1"} << QStringList{"p1", "c1", "c2"};
+        QTest::newRow("added above the past ones") << QStringList{"c1", "p1"} << QStringList{"c1", "c2", "p1"};
+        QTest::newRow("added first, one gone") << QStringList{"c1", "p1"} << QStringList{"c0", "c1"};
+    }
+    void rowMenusTabAsTheRowsShow()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const auto rowsOf = [](const QStringList& keys) {
+            QList<RegisterTable::Row> rows;
+            for (const QString& key : keys)
+                rows.append(
+                    {{key, QString(), QString(), QString()}, false, {{QStringLiteral("Edit"), false, [] {}}}, key});
+            return rows;
+        };
+        QWidget window;
+        auto* line = new QHBoxLayout(&window);
+        auto* first = new QPushButton(QStringLiteral("first"), &window);
+        first->setObjectName(QStringLiteral("first"));
+        line->addWidget(first);
+        auto* table
+            = new RegisterTable({"Charge", "Created", "Amount", "Status", QString()}, true, rowsOf(before), &window);
+        line->addWidget(table, 1);
+        auto* last = new QPushButton(QStringLiteral("last"), &window);
+        last->setObjectName(QStringLiteral("last"));
+        line->addWidget(last);
+        window.resize(900, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        table->setRows(rowsOf(after));
+        QStringList expected{QStringLiteral("first")};
+        for (const QString& key : after)
+            expected << QStringLiteral("More for ") + key;
+        expected << QStringLiteral("last");
+        const TabRound round = tabRound(first, false);
+        QVERIFY(round.closed);
+        QStringList met;
+        for (const QWidget* w : round.met)
+            met << (w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName());
+        QCOMPARE(met, expected);
     }
 
     void addsAChargeAndRecordsItsDates()

@@ -54,3 +54,23 @@ inline QStringList missedByTab(QWidget* root, const QList<QWidget*>& walk)
     }
     return missed;
 }
+
+// A round of Tab (Shift+Tab when `back`) from `start`, which it focuses, a press at a time: the controls met, in order,
+// until one comes round again. The round is closed when that one is where it began.
+struct TabRound {
+    QList<QWidget*> met;
+    bool closed = false;
+};
+inline TabRound tabRound(QWidget* start, bool back)
+{
+    TabRound round;
+    start->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    QWidget* at = QApplication::focusWidget();
+    while (at && !round.met.contains(at) && round.met.size() < 5000) {
+        round.met.append(at);
+        QTest::keyClick(at, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        at = QApplication::focusWidget();
+    }
+    round.closed = at && !round.met.isEmpty() && at == round.met.constFirst();
+    return round;
+}

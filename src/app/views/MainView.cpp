@@ -397,10 +397,23 @@ void MainView::placeLauncher()
 
 bool MainView::focusNextPrevChild(bool next)
 {
-    // The job's capsule and the launcher float over the page's foot: Tab reaches them after the page, whatever the
-    // page made after them (its rows come in with their data).
-    if (const QList<QWidget*> page = m_page ? tabStops(m_page) : QList<QWidget*>(); !page.isEmpty())
-        placeTabStops(page.constLast(), tabStops(m_jobIndicator) + tabStops(m_launcher));
+    // The job's capsule and the launcher float over the page's foot and the dock lies beside the page: Tab reaches
+    // them after the page. A control made after them (a page's rows come in with their data) lies after them in the
+    // chain: they go after the last such. Only the chain behind the capsule is walked, not the page's rows.
+    const auto in = [](const QWidget* part, const QWidget* w) { return part && (w == part || part->isAncestorOf(w)); };
+    QWidget* top = window();
+    QWidget* late = nullptr;
+    for (QWidget* w = top->previousInFocusChain(); w != top && !late; w = w->previousInFocusChain()) {
+        if (!takesTab(w))
+            continue;
+        if (in(m_jobIndicator, w) || w == m_launcher)
+            break;
+        // The dialogs and the editor window over everything hold the keyboard while they show.
+        if (isAncestorOf(w) && !in(m_dockColumn, w) && !in(m_dialogLayer, w) && !in(m_wordWindow, w))
+            late = w;
+    }
+    if (late)
+        placeTabStops(late, tabStops(m_jobIndicator) + tabStops(m_launcher) + tabStops(m_dockColumn));
     return QWidget::focusNextPrevChild(next);
 }
 

@@ -232,13 +232,6 @@ void CompanyBoard::orderSide()
                       tabStops(m_portalCard) + tabStops(m_surveysCard) + tabStops(m_policiesCard));
 }
 
-void CompanyBoard::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Again once in the window: a page taken into a window is given its widgets' order of making again.
-    orderSide();
-}
-
 void CompanyBoard::showMain()
 {
     const std::optional<QList<BoardPackRow>>& packs = m_model->packs();

@@ -54,9 +54,6 @@ public:
 signals:
     void packOpened(const QString& companyId, const QString& packId);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void orderSide();
     // The main page or the editor, whichever the model has open.

@@ -2,7 +2,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/FrGrid.h"
-#include "ui/KeyedRows.h"
+#include "ui/KeyedStops.h"
 #include "ui/Palette.h"
 
 #include <QFontMetricsF>
@@ -77,6 +77,7 @@ RegisterTable::RegisterTable(QStringList headings, bool menuColumn, QList<Row> r
     : QWidget(parent)
     , m_headings(std::move(headings))
     , m_menuColumn(menuColumn)
+    , m_menus([this] { return tabStopBefore(this); })
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -128,27 +129,20 @@ void RegisterTable::measureRows(int count, bool step)
 void RegisterTable::setRows(QList<Row> rows)
 {
     if (m_menuColumn) {
-        QHash<QString, RowMenu*> kept;
-        for (int i = 0; i < m_menus.size(); ++i) {
-            if (kept.contains(m_rows.at(i).key))
-                dropLater(m_menus.at(i));
-            else
-                kept.insert(m_rows.at(i).key, m_menus.at(i));
-        }
-        QList<RowMenu*> menus;
-        for (const Row& row : rows) {
-            RowMenu* menu = kept.take(row.key);
-            if (!menu) {
-                menu = new RowMenu({}, this);
+        // Each row's menu in the Tab order where its row shows, after the menu above it.
+        const auto name = [](const Row& row) { return QStringLiteral("More for ") + row.cells.value(0); };
+        m_menus.show(
+            rows, [](const Row& row) { return row.key; },
+            [this, &name](const Row& row) {
+                auto* menu = new RowMenu(row.menu, this);
+                menu->setAccessibleName(name(row));
                 menu->show();
-            }
-            menu->setItems(row.menu);
-            menu->setAccessibleName(QStringLiteral("More for ") + row.cells.value(0));
-            menus.append(menu);
-        }
-        for (RowMenu* gone : std::as_const(kept))
-            dropLater(gone);
-        m_menus = std::move(menus);
+                return menu;
+            },
+            [&name](RowMenu& menu, const Row& row) {
+                menu.setItems(row.menu);
+                menu.setAccessibleName(name(row));
+            });
     }
     // The rows that stay as they were keep their widths, and those still in their places their tops.
     qsizetype placed = 0;
@@ -331,16 +325,17 @@ void RegisterTable::resizeEvent(QResizeEvent*)
 
 void RegisterTable::placeMenus()
 {
-    if (m_menus.isEmpty())
+    const QList<RowMenu*>& menus = m_menus.widgets();
+    if (menus.isEmpty())
         return;
     const QList<qreal>& tops = topsAt(width());
     if (isStacked()) {
         // Beside the name, at the row's top.
         const qreal left = width() - pt(kRtTableSide) - pt(kRtMenuSide);
-        for (int i = 0; i < m_menus.size(); ++i) {
-            const QSize side = m_menus.at(i)->sizeHint();
-            m_menus.at(i)->setGeometry(int(left + (pt(kRtMenuSide) - side.width()) / 2),
-                                       int(tops.at(i) + pt(kRtCellPadding) / 2), side.width(), side.height());
+        for (int i = 0; i < menus.size(); ++i) {
+            const QSize side = menus.at(i)->sizeHint();
+            menus.at(i)->setGeometry(int(left + (pt(kRtMenuSide) - side.width()) / 2),
+                                     int(tops.at(i) + pt(kRtCellPadding) / 2), side.width(), side.height());
         }
         return;
     }
@@ -348,8 +343,8 @@ void RegisterTable::placeMenus()
     qreal left = pt(kRtTableSide);
     for (int i = 0; i + 1 < widths.size(); ++i)
         left += widths.at(i) + pt(kRtTableGap);
-    for (int i = 0; i < m_menus.size(); ++i) {
-        RowMenu* menu = m_menus.at(i);
+    for (int i = 0; i < menus.size(); ++i) {
+        RowMenu* menu = menus.at(i);
         const QSize side = menu->sizeHint();
         const qreal rowHeight = tops.at(i + 1) - tops.at(i);
         menu->setGeometry(int(left), int(tops.at(i) + (rowHeight - side.height()) / 2), side.width(), side.height());

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/KeyedStops.h"
 #include "ui/PaintedTexts.h"
 #include "ui/RowMenu.h"
 
@@ -39,7 +40,7 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     QStringList headings() const { return m_headings; }
     // The menu of one row (menu column only).
-    RowMenu* menu(int row) const { return m_menus.value(row); }
+    RowMenu* menu(int row) const { return m_menus.widgets().value(row); }
     // The column widths at the table's width.
     QList<qreal> columnWidths() const;
     // Too narrow for the columns side by side: each row shows its name, and its other cells under the name beside
@@ -92,7 +93,7 @@ private:
     QStringList m_headings;
     bool m_menuColumn;
     QList<Row> m_rows;
-    QList<RowMenu*> m_menus;
+    KeyedStops<RowMenu> m_menus;
     // The top of every row and the end of the last at a width, the rows up to `exact` measured there.
     struct Tops {
         int width;

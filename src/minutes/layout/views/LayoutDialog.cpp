@@ -171,16 +171,6 @@ LayoutStepsView::LayoutStepsView(const LayoutViewContext& context, LayoutSteps& 
 
 LayoutStepsView::~LayoutStepsView() = default;
 
-void LayoutStepsView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Again once in its dialog: a view taken into a window is given its widgets' order of making again.
-    if (m_templatePage && m_templateRows)
-        rowsFirst(m_templatePage, m_templateRows->rows());
-    if (m_letterheadPage && m_letterheadRows)
-        rowsFirst(m_letterheadPage, m_letterheadRows->rows());
-}
-
 QList<OptionRow*> LayoutStepsView::rows() const
 {
     if (m_steps.step() == LayoutStep::Template && m_templateRows)

@@ -31,9 +31,6 @@ public:
     // The page of the step shown.
     QWidget* body() const { return m_body; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void showStep();
     // Each step's page, and what follows the model on it.
