@@ -10,7 +10,9 @@ class PresenterLink final : public QObject {
 public:
     static constexpr char kName[] = "boardlyn.presenterLink";
     PresenterLink(QWidget* dialog, DeskDialogs* presenter, DeskDialogs::Token token)
-        : QObject(dialog), presenter(presenter), token(token)
+        : QObject(dialog)
+        , presenter(presenter)
+        , token(token)
     {
         setObjectName(QString::fromLatin1(kName));
     }

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <functional>
 
-// The presenter of one window's dialogs, given by constructor to the pages that use it: at most one dialog at a time, shown by DeskDialogLayer over a
-// dimmed window. Opening another replaces the one shown.
+// The presenter of one window's dialogs, given by constructor to the pages that use it: at most one dialog at a time,
+// shown by DeskDialogLayer over a dimmed window. Opening another replaces the one shown.
 //
 // open() returns a token. Code that closes a dialog when its own work finishes (an asynchronous save, a follow-up)
 // calls closeIf(token), which closes only if that dialog is still the one shown: a late completion never closes a

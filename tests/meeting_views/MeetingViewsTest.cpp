@@ -667,7 +667,10 @@ private Q_SLOTS:
         const auto listTop = [&] { return within(actions->viewport(), actions->checkBoxes().at(0)).top(); };
         const int before = listTop();
         QVERIFY(!QToolTip::isVisible());
-        QTest::mouseClick(actions->addButton(), Qt::LeftButton);
+        // Pressed, held while the page catches up, and let go: the tip stays once the button is let go.
+        QTest::mousePress(actions->addButton(), Qt::LeftButton);
+        QVERIFY(postedEventsHandled());
+        QTest::mouseRelease(actions->addButton(), Qt::LeftButton);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(),
                  QStringLiteral("Action items come from the transcript: Find action items "

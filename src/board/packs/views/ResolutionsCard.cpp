@@ -402,7 +402,8 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
         }
         auto* recordButton = new PmSmallButton(record, false, true, row);
         recordButton->setObjectName(QStringLiteral("record"));
-        connect(recordButton, &PlainPress::clicked, this, [this, id] { detached(this, showRecord(id), "resolution record"); });
+        connect(recordButton, &PlainPress::clicked, this,
+                [this, id] { detached(this, showRecord(id), "resolution record"); });
         buttons->addWidget(recordButton);
     }
     column->addSpacing(10);

@@ -470,7 +470,8 @@ void DeskCompanyPeople::showCertificate(const PelmarPerson& person)
     const QPointer<DeskDialogs> dialogs(&m_context.dialogs);
     const DeskDialogs::Token before = m_context.dialogs.currentToken();
     BookServices* services = &m_context.services;
-    auto open = [dialogs, before, services, companyId = m_context.companyId, name = person.name](pelmar::CertificateOut out) {
+    auto open = [dialogs, before, services, companyId = m_context.companyId,
+                 name = person.name](pelmar::CertificateOut out) {
         if (!dialogs || dialogs->currentToken() != before)
             return;
         CompanyDocSheet::Document document{QStringLiteral("Share certificate \u2014 ") + name, out.certificate,
