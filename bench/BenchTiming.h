@@ -19,12 +19,32 @@ double medianMicros(int rounds, F&& run)
     return times[times.size() / 2];
 }
 
+// Every bench holds its figures to their goals the same way: each goal's verdict is printed beside the figure, and
+// the bench ends with exitCode(), 1 when any goal printed "not met", else 0. A run that could not be measured (the
+// stand-in or a page did not come up, an upload failed) stops there, not with 0, and says why.
 namespace bench {
 
-// How a figure stands against the goal it is held to, printed beside both.
+namespace detail {
+inline bool& goalMissed()
+{
+    static bool missed = false;
+    return missed;
+}
+} // namespace detail
+
+// How a figure stands against the goal it is held to, printed beside both; a goal not met is remembered for
+// exitCode().
 inline const char* verdict(bool met)
 {
+    if (!met)
+        detail::goalMissed() = true;
     return met ? "met" : "not met";
+}
+
+// What a bench ends with once its figures are printed: 1 when a goal was not met, else 0.
+inline int exitCode()
+{
+    return detail::goalMissed() ? 1 : 0;
 }
 
 } // namespace bench

@@ -147,5 +147,5 @@ int main(int argc, char** argv)
     std::printf("whole section built: %.2f ms, widgets created: %d\n", buildUs / 1000, builtCreated);
     std::printf("speed-up: %.1fx (goal >= %.0fx, ratio %.3f, %s)\n", speedUp, kGoalSpeedUp, kGoalSpeedUp / speedUp,
                 bench::verdict(speedUp >= kGoalSpeedUp));
-    return mostCreated <= kGoalWidgets && speedUp >= kGoalSpeedUp ? 0 : 1;
+    return bench::exitCode();
 }

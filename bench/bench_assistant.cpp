@@ -96,5 +96,5 @@ int main(int argc, char* argv[])
                 bench::verdict(mbPerSecond >= 50));
     std::printf("64 kB line of unclosed marks: %.2f ms (goal <= 16 ms, ratio %.3f, %s)\n", unclosedMs, unclosedMs / 16,
                 bench::verdict(unclosedMs <= 16));
-    return 0;
+    return bench::exitCode();
 }

@@ -138,5 +138,5 @@ int main(int argc, char** argv)
     std::printf("ratio %.2fx (goal <= 3x, %s)\n", ratio, bench::verdict(ratio <= 3.0));
     if (sink == 0)
         std::printf("\n");
-    return ratio <= 3.0 ? 0 : 1;
+    return bench::exitCode();
 }

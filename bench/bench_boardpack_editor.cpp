@@ -128,7 +128,6 @@ int main(int argc, char** argv)
         std::printf("the large pack did not load: %s\n", qPrintable(view.editor().error()));
         return 1;
     }
-    int failures = 0;
     if (layout) {
         // Each round hands the page a decoded pack that differs in one title, as a reply does.
         BoardPackDetail pack = *view.editor().pack();
@@ -143,7 +142,6 @@ int main(int argc, char** argv)
         std::printf("board pack editor: %d items and %d papers drawn again and laid out after a reply in %.1f ms "
                     "(goal %.0f ms): ratio %.2f, %s\n",
                     kItems, kPapers, ms, kLayoutGoalMs, ms / kLayoutGoalMs, bench::verdict(ms <= kLayoutGoalMs));
-        failures += ms > kLayoutGoalMs;
         // A page opened on the decoded pack: every row drawn for the first time. The page asks for a pack the
         // stand-in does not hold, so its own load answers (with a failure) before the timing and never races it.
         std::vector<double> opens;
@@ -171,7 +169,6 @@ int main(int argc, char** argv)
                     "ratio %.2f, %s\n",
                     kItems, kPapers, openMs, kLayoutGoalMs, openMs / kLayoutGoalMs,
                     bench::verdict(openMs <= kLayoutGoalMs));
-        failures += openMs > kLayoutGoalMs;
     }
     if (upload) {
         QTemporaryDir dir;
@@ -206,9 +203,8 @@ int main(int argc, char** argv)
                     "ratio %.2f, %s\n",
                     seconds, growthMb, kGrowthGoalMb, growthMb / kGrowthGoalMb,
                     bench::verdict(growthMb < kGrowthGoalMb));
-        failures += growthMb >= kGrowthGoalMb;
     }
     child.kill();
     child.waitForFinished();
-    return failures ? 1 : 0;
+    return bench::exitCode();
 }

@@ -92,5 +92,5 @@ int main(int argc, char** argv)
     std::printf("  ratio                    %10.2f x (goal <= 3, %s)\n", ratio, bench::verdict(ratio <= 3.0));
     if (sink < 0)
         std::printf("%lld\n", static_cast<long long>(sink));
-    return ratio <= 3.0 ? 0 : 1;
+    return bench::exitCode();
 }

@@ -289,11 +289,9 @@ int main(int argc, char** argv)
 
     // Each step is held to one 60 Hz frame at the median and two at the worst.
     const double frame = 1000.0 / 60;
-    bool met = true;
     const auto line = [&](const char* what, const Figures& f) {
         const bool medianMet = f.median() <= frame;
         const bool worstMet = f.worst() <= 2 * frame;
-        met = met && medianMet && worstMet;
         std::printf("  %-36s median %7.2f ms (goal %.1f ms, %s), worst %7.2f ms (goal %.1f ms, %s), %zu runs", what,
                     f.median(), frame, bench::verdict(medianMet), f.worst(), 2 * frame, bench::verdict(worstMet),
                     f.ms.size());
@@ -307,5 +305,5 @@ int main(int argc, char** argv)
     line("further keystrokes (name):", typing);
     line("keystrokes (registry number):", number);
     line("Backspace while clearing:", erasing);
-    return met ? 0 : 1;
+    return bench::exitCode();
 }

@@ -141,8 +141,6 @@ int main(int argc, char** argv)
         std::sort(times.begin(), times.end());
         return std::pair{times[times.size() / 2], times.back()};
     };
-    bool turnsMet = true;
-    double worstTab = 0;
     for (const char* tab : {"people", "registers"}) {
         std::vector<double> turns;
         // The switch to the overview is not timed: only the switch to the tab.
@@ -167,7 +165,6 @@ int main(int argc, char** argv)
         }
         std::sort(only.begin(), only.end());
         const double ms = only[only.size() / 2];
-        worstTab = std::max(worstTab, ms);
         std::printf("%-9s tab built, laid out and painted: %7.2f ms (goal 50 ms, ratio %.2f, %s)\n", tab, ms, ms / 50.0,
                     bench::verdict(ms <= 50));
         if (!turns.empty()) {
@@ -176,13 +173,10 @@ int main(int argc, char** argv)
                         "(goal 33.3 ms, ratio %.2f, %s)\n",
                         tab, turns.size() / size_t(rounds), median, median / kFrame, bench::verdict(median <= kFrame),
                         worst, worst / (2 * kFrame), bench::verdict(worst <= 2 * kFrame));
-            turnsMet = turnsMet && median <= kFrame && worst <= 2 * kFrame;
         }
     }
 
     // One wheel step down the page (three lines), painted, on each tab.
-    double worstStep = 0;
-    double slowestStep = 0;
     QScrollBar* bar = scroll->verticalScrollBar();
     for (const char* tab : {"people", "registers"}) {
         page.model().chooseTab(QString::fromLatin1(tab));
@@ -205,12 +199,10 @@ int main(int argc, char** argv)
             steps.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         const auto [step, slowest] = medianAndWorst(steps);
-        worstStep = std::max(worstStep, step);
-        slowestStep = std::max(slowestStep, slowest);
         std::printf("scroll step of the page on the %-9s tab (%d px high): %6.2f ms (goal 16 ms, ratio %.2f, %s), "
                     "worst %6.2f ms (goal 33.3 ms, ratio %.2f, %s)\n",
                     tab, scroll->widget()->height(), step, step / 16.0, bench::verdict(step <= 16), slowest,
                     slowest / (2 * kFrame), bench::verdict(slowest <= 2 * kFrame));
     }
-    return worstTab <= 50 && worstStep <= 16 && slowestStep <= 2 * kFrame && turnsMet ? 0 : 1;
+    return bench::exitCode();
 }

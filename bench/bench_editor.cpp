@@ -176,5 +176,5 @@ int main(int argc, char* argv[])
                 save50 / saveGoalMs, bench::verdict(save50 <= saveGoalMs));
     std::printf("  web engine added memory: %.0f MiB once warm, %.0f MiB after the rounds\n",
                 double(warm - before) / 1024.0, double(after - before) / 1024.0);
-    return open50 <= openGoalMs && save50 <= saveGoalMs ? 0 : 1;
+    return bench::exitCode();
 }

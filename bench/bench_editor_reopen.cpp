@@ -258,5 +258,5 @@ int main(int argc, char* argv[])
     std::printf("  reopen: %.0f ms (ratio %.2f, goal <= %.1f, %s)\n", reopen, reopen / first, reopenGoal,
                 bench::verdict(reopen / first <= reopenGoal));
     std::printf("  reopen on changed minutes: %.0f ms (ratio %.2f)\n", changed, changed / first);
-    return reopen / first <= reopenGoal ? 0 : 1;
+    return bench::exitCode();
 }

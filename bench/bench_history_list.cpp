@@ -170,5 +170,5 @@ int main(int argc, char* argv[])
                 screenMs / frameMs);
     std::printf("scroll step (a wheel notch) and paint: median %.2f ms, worst %.2f ms (ratio to a frame %.3f)\n",
                 median(stepMs), *std::max_element(stepMs.begin(), stepMs.end()), median(stepMs) / frameMs);
-    return 0;
+    return bench::exitCode();
 }

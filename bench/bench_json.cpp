@@ -124,5 +124,5 @@ int main(int argc, char** argv)
     std::printf("QJsonDocument::fromJson     %8.1f ms (median of %d)\n", parseUs / 1000, rounds);
     std::printf("json::decodeBytes (framework) %6.1f ms (median of %d)\n", frameworkUs / 1000, rounds);
     std::printf("ratio framework / fromJson  %8.2f (goal <= 3.00, %s)\n", ratio, bench::verdict(ratio <= 3.0));
-    return ratio <= 3.0 ? 0 : 1;
+    return bench::exitCode();
 }

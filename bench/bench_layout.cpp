@@ -64,5 +64,5 @@ int main(int argc, char* argv[])
                 bench::verdict(worst <= budgetMicros));
     if (sink < 0)
         std::printf("unreachable\n");
-    return worst <= budgetMicros ? 0 : 1;
+    return bench::exitCode();
 }

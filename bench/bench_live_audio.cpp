@@ -58,5 +58,5 @@ int main(int argc, char** argv)
                 static_cast<long long>(frames), static_cast<long long>(bytesOut));
     std::printf("time %.1f ms, share of real time %.5f (goal <= 0.005): %s\n", micros / 1000.0, share,
                 bench::verdict(share <= 0.005));
-    return share <= 0.005 ? 0 : 1;
+    return bench::exitCode();
 }

@@ -94,5 +94,5 @@ int main(int argc, char* argv[])
                 "(goal >= 60, %s)\n",
                 count, firstPaint, bench::verdict(firstPaint <= 150), step, 1000.0 / step,
                 bench::verdict(1000.0 / step >= 60));
-    return 0;
+    return bench::exitCode();
 }

@@ -154,5 +154,5 @@ int main(int argc, char** argv)
                 "(goal <= 16 ms, ratio %.2f, %s); longest wall-time gap %.1f ms; %s, %d chunks\n",
                 cpuMs, cpuMs / 16.0, bench::verdict(cpuMs <= 16), stallMs, whole ? "text complete" : "TEXT INCOMPLETE",
                 session.chunkCount());
-    return whole ? 0 : 1;
+    return whole ? bench::exitCode() : 1;
 }

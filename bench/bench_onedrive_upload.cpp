@@ -1,7 +1,8 @@
 // A 20 MB minutes document saved to the fake OneDrive drive on loopback: the upload session's chunks go through the
 // real client (token, session, 3,276,800-byte chunks). Prints the throughput and the growth of resident memory while
-// it uploads (goal: bounded, well under one extra copy of the document per chunk). The stand-in runs in a child
-// process (this program with --serve) so its buffers do not count.
+// it uploads (goal: bounded, under one more copy of the document however many chunks it takes). The stand-in runs in
+// a child process (this program with --serve) so its buffers do not count.
+#include "BenchTiming.h"
 #include "BrowserOpener.h"
 #include "FakeClock.h"
 #include "MemorySecretStore.h"
@@ -105,10 +106,12 @@ int main(int argc, char** argv)
         best = std::max(best, double(kDocument) / 1e6 / seconds);
         worstGrowth = std::max(worstGrowth, growth);
     }
+    const double growthMb = double(worstGrowth) / 1e6;
+    const double documentMb = double(kDocument) / 1e6;
     std::printf("onedrive upload: 20 MB document in 3,276,800-byte chunks: %.1f MB/s (best of 3); peak resident growth "
-                "%.1f MB (document itself: 20.0 MB, held by the caller)\n",
-                best, double(worstGrowth) / 1e6);
+                "%.1f MB (document itself: %.1f MB, held by the caller; goal under one more copy of it, %s)\n",
+                best, growthMb, documentMb, bench::verdict(growthMb < documentMb));
     child.kill();
     child.waitForFinished();
-    return 0;
+    return bench::exitCode();
 }

@@ -179,5 +179,5 @@ int main(int argc, char* argv[])
                 "memory %.2f\n",
                 textTime > 0 ? appTime / textTime : 0.0, againstText.empty() ? 0.0 : *least,
                 againstText.empty() ? 0.0 : *most, median(againstText), textMem > 0 ? appMem / textMem : 0.0);
-    return timeRatio <= kTimeGoal && memoryRatio <= kMemoryGoal ? 0 : 1;
+    return bench::exitCode();
 }

@@ -145,5 +145,5 @@ int main(int argc, char** argv)
                 peopleLayout / 1000 / kGoalMs, bench::verdict(peopleLayout / 1000 <= kGoalMs));
     std::printf("activity tab laid out and drawn: %.1f ms (goal %.0f ms, ratio %.2f, %s)\n", activityLayout / 1000,
                 kGoalMs, activityLayout / 1000 / kGoalMs, bench::verdict(activityLayout / 1000 <= kGoalMs));
-    return peopleLayout / 1000 <= kGoalMs && activityLayout / 1000 <= kGoalMs ? 0 : 1;
+    return bench::exitCode();
 }

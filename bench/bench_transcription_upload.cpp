@@ -204,5 +204,5 @@ int main(int argc, char* argv[])
                 median(appRuns, cpu), median(curlRuns, wall), median(curlRuns, cpu));
     std::printf("  throughput vs curl: %.2f (goal >= %.2f) %s\n", ratio, kGoal, bench::verdict(ratio >= kGoal));
     std::printf("  peak memory growth: %.1f MB (goal < 64 MB) %s\n", growthMB, bench::verdict(growthMB < 64));
-    return 0;
+    return bench::exitCode();
 }

@@ -39,14 +39,20 @@ QString meetingTypeLabel(const HistoryRow& row)
     return QStringLiteral("Upload");
 }
 
+QString meetingDay(const std::optional<QString>& meetingDate, const std::optional<QString>& createdAt,
+                   const Clock& clock)
+{
+    return meetingDate ? *meetingDate : formatServerDay(createdAt, clock);
+}
+
 QString rowDay(const HistoryRow& row, const Clock& clock)
 {
-    return row.meetingDate ? *row.meetingDate : formatServerDay(row.createdAt, clock);
+    return meetingDay(row.meetingDate, row.createdAt, clock);
 }
 
 QString meetingDay(const NativeTranscriptHistoryItem& item, const Clock& clock)
 {
-    return item.meetingDate ? *item.meetingDate : formatServerDay(item.createdAt, clock);
+    return meetingDay(item.meetingDate, item.createdAt, clock);
 }
 
 namespace {

@@ -20,6 +20,8 @@ QString meetingTypeLabel(const HistoryRow& row);
 
 // A meeting's day, by which every list of meetings shows and orders it: its meeting date when present, else the
 // local day it was saved.
+QString meetingDay(const std::optional<QString>& meetingDate, const std::optional<QString>& createdAt,
+                   const Clock& clock);
 QString rowDay(const HistoryRow& row, const Clock& clock);
 QString meetingDay(const NativeTranscriptHistoryItem& item, const Clock& clock);
 // The meetings by their day, the latest first; those of one day keep the service's order.

@@ -2,6 +2,7 @@
 
 #include "book/DisplayHelpers.h"
 #include "library/HistoryExport.h"
+#include "library/HistoryLabels.h"
 #include "library/NativeExportService.h"
 #include "library/NativeHistoryService.h"
 #include "meeting/MeetingText.h"
@@ -339,6 +340,7 @@ void MeetingModel::showRecord(const NativeTranscriptHistoryItem& record)
     setTitle(record.title);
     assign(m_company, record.companyName);
     assign(m_notes, record.notes);
+    assign(m_meetingDate, record.meetingDate);
     assign(m_createdAt, std::optional<QString>(record.createdAt));
     m_storedMinutes = record.minutes.value_or(QString());
     if (record.minutes && !record.minutes->isEmpty() && m_minutes->text().isEmpty()) {
@@ -363,10 +365,18 @@ QStringList MeetingModel::speakers() const
     return names;
 }
 
+std::optional<QString> MeetingModel::day() const
+{
+    if (!m_meetingDate && !m_createdAt)
+        return std::nullopt;
+    return history::meetingDay(m_meetingDate, m_createdAt, m_services.clock);
+}
+
 QString MeetingModel::detailLine() const
 {
     QStringList parts;
-    parts.append(m_createdAt ? book::dayLabel(*m_createdAt, m_services.clock) : QString());
+    const std::optional<QString> shown = day();
+    parts.append(shown ? book::dayLabel(*shown, m_services.clock) : QString());
     QString duration;
     if (m_result) {
         const QString last = m_result->segments.isEmpty() ? QString() : m_result->segments.constLast().timestamp;

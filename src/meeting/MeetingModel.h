@@ -94,6 +94,9 @@ public:
     const std::optional<QString>& company() const { return m_company; }
     const std::optional<QString>& notes() const { return m_notes; }
     const std::optional<QString>& createdAt() const { return m_createdAt; }
+    // The meeting's day ("yyyy-MM-dd") as the lists of meetings show it; none while neither date is known.
+    std::optional<QString> day() const;
+    const Clock& clock() const { return m_services.clock; }
     const std::optional<QString>& savedId() const { return m_savedId; }
     // The fetch of a meeting opened by id is out.
     bool loading() const { return m_load.busy(); }
@@ -241,6 +244,7 @@ private:
     std::optional<QString> m_company;
     std::optional<QString> m_notes;
     std::optional<QString> m_createdAt;
+    std::optional<QString> m_meetingDate;
     std::optional<QString> m_savedId;
     LatestAction m_analysis;
     MeetingTab m_analysisFrom = MeetingTab::actions;

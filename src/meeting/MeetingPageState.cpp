@@ -79,7 +79,8 @@ void MeetingPageState::syncAsk()
     next.hidden = m_model->tab() == MeetingTab::minutes;
     next.id = m_model->storedId();
     next.title = m_model->title();
-    next.day = m_model->createdAt() ? book::shortDateLabel(*m_model->createdAt()) : QString();
+    const std::optional<QString> day = m_model->day();
+    next.day = day ? book::shortDateLabel(*day, m_model->clock()) : QString();
     if (!setIfChanged(m_ask, next))
         return;
     Q_EMIT askChanged();

@@ -40,7 +40,8 @@ inline void followFieldLeft(QWidget* field, std::function<void()> left)
 
 // Runs `pressed` each time the user clicks `button` while it is disabled, for as long as it lives. A grey button
 // takes neither the click nor the focus, so the field the user is in is never left: the form says then, at its
-// fields, what the button waits for.
+// fields, what the button waits for. It runs as the button is let go over it, as a click does: a tip shown at the
+// press would go with the release.
 inline void followGreyPress(QWidget* button, std::function<void()> pressed)
 {
     struct Watch : QObject {
@@ -48,8 +49,11 @@ inline void followGreyPress(QWidget* button, std::function<void()> pressed)
         Watch(std::function<void()> run, QObject* parent) : QObject(parent), pressed(std::move(run)) {}
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::MouseButtonPress && !static_cast<QWidget*>(watched)->isEnabled()
-                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            const auto* widget = static_cast<QWidget*>(watched);
+            if (event->type() != QEvent::MouseButtonRelease || widget->isEnabled())
+                return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint()))
                 pressed();
             return false;
         }

@@ -30,14 +30,18 @@ QString keptTogether(const QString& text)
     static const QString month = QStringLiteral("(?:Jan(?:uary)?|Feb(?:ruary)?|Mar(?:ch)?|Apr(?:il)?|May|June?|July?|"
                                                 "Aug(?:ust)?|Sep(?:t(?:ember)?)?|Oct(?:ober)?|Nov(?:ember)?|"
                                                 "Dec(?:ember)?)");
-    // The space each finds is the one kept: "8 Feb", "Feb 2026", and a house number before its street.
+    // The space each finds is the one kept: "8 Feb", "Feb 2026", a house number before its street, "s. 417".
     static const QRegularExpression spaces[] = {
         QRegularExpression(QStringLiteral("(?<![\\w.])\\d{1,2}( )(?=%1\\b)").arg(month)),
         QRegularExpression(QStringLiteral("\\b%1,?( )(?=\\d{4}\\b)").arg(month)),
         QRegularExpression(QStringLiteral("(?:^|(?<=, ))\\d+[A-Za-z]?( )(?=\\p{Lu})"),
                            QRegularExpression::MultilineOption),
+        QRegularExpression(QStringLiteral("(?<![\\w.])ss?\\.( )(?=\\d)")),
     };
-    // Painted rows set the same few texts at every paint: the three searches run once for each.
+    // The line breaker breaks after the full stop of "s.417", where there is no space to keep: a word joiner goes
+    // there.
+    static const QRegularExpression joined(QStringLiteral("(?<![\\w.])ss?\\.(?=\\d)"));
+    // Painted rows set the same few texts at every paint: the searches run once for each.
     thread_local QHash<QString, QString> done;
     if (const auto found = done.constFind(text); found != done.cend())
         return *found;
@@ -45,10 +49,54 @@ QString keptTogether(const QString& text)
     for (const QRegularExpression& space : spaces)
         for (const QRegularExpressionMatch& match : space.globalMatch(text))
             kept[match.capturedStart(1)] = QChar::Nbsp;
+    QList<qsizetype> joins;
+    for (const QRegularExpressionMatch& match : joined.globalMatch(text))
+        joins.append(match.capturedEnd());
+    for (auto at = joins.crbegin(); at != joins.crend(); ++at)
+        kept.insert(*at, kWordJoiner);
     if (done.size() >= 4096)
         done.clear();
     done.insert(text, kept);
     return kept;
+}
+
+namespace {
+// Whether the character of `kept` at `at` is a joiner keptTogether added, `from` being where the next of `text` is.
+bool addedJoiner(const QString& text, const QString& kept, qsizetype at, qsizetype from)
+{
+    return kept.at(at) == kWordJoiner && (from >= text.size() || text.at(from) != kWordJoiner);
+}
+
+// Where the character at `at` of `kept` came from in `text`: the joiners keptTogether added stand for nothing.
+qsizetype placeInText(const QString& text, const QString& kept, qsizetype at)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < at && i < kept.size(); ++i) {
+        if (!addedJoiner(text, kept, i, from))
+            ++from;
+    }
+    return from;
+}
+} // namespace
+
+QString keptPart(const QString& text, const QString& kept, qsizetype start, qsizetype length)
+{
+    if (kept.size() == text.size())
+        return text.mid(start, length);
+    const qsizetype from = placeInText(text, kept, start);
+    return text.mid(from, placeInText(text, kept, start + length) - from);
+}
+
+qsizetype keptPlace(const QString& text, const QString& kept, qsizetype at)
+{
+    if (kept.size() == text.size())
+        return at;
+    qsizetype place = 0;
+    for (qsizetype from = 0; from < at && place < kept.size(); ++place) {
+        if (!addedJoiner(text, kept, place, from))
+            ++from;
+    }
+    return place;
 }
 
 KitText::KitText(const QString& text, QWidget* parent) : QWidget(parent), m_text(text), m_kept(keptTogether(text))
@@ -180,7 +228,7 @@ KitText::Laid KitText::layoutFor(qreal width) const
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max<qreal>(width, 1));
-            lines << paragraph.mid(line.textStart(), line.textLength());
+            lines << keptPart(paragraph, kept.at(i), line.textStart(), line.textLength());
         }
         layout.endLayout();
     }
@@ -303,14 +351,15 @@ QStringList wordWrappedLines(const QString& text, const QFont& font, qreal width
 {
     QStringList lines;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(keptTogether(paragraph), font);
+        const QString kept = keptTogether(paragraph);
+        QTextLayout layout(kept, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max<qreal>(width, 1));
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            lines << keptPart(paragraph, kept, line.textStart(), line.textLength()).trimmed();
         }
         layout.endLayout();
     }

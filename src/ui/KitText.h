@@ -66,9 +66,16 @@ KitText* kitLine(const QString& text, const QFont& font, const QColor& color, QW
 // A text that wraps onto as many lines as it needs.
 KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing = 0,
                     QWidget* parent = nullptr);
-// `text` with the spaces a line must not break at made non-breaking: inside a date ("8 Feb 2026", "February
-// 2026") and after a house number that begins an address or a part of one ("14 Bishop Street").
+// `text` as a line breaker must read it: the spaces a line must not break at made non-breaking, inside a date ("8
+// Feb 2026", "February 2026"), after a house number that begins an address or a part of one ("14 Bishop Street")
+// and in a section reference ("s. 417"), and a word joiner after the full stop of one written "s.417". The joiners
+// are the only characters it adds: keptPart reads a run of it back as `text` holds it.
 QString keptTogether(const QString& text);
+inline constexpr QChar kWordJoiner{0x2060};
+// The part of `text` that the characters of `kept` (its keptTogether) from `start`, `length` long stand for.
+QString keptPart(const QString& text, const QString& kept, qsizetype start, qsizetype length);
+// Where in `kept` the character at `at` of `text` went.
+qsizetype keptPlace(const QString& text, const QString& kept, qsizetype at);
 // `text` broken between words into lines no wider than `width` (a word wider than that keeps a line of its own), each
 // of its paragraphs ('\n') starting a new line; the lines are trimmed.
 QStringList wordWrappedLines(const QString& text, const QFont& font, qreal width);

@@ -55,12 +55,15 @@ QLabel* plainRunsLabel(const QList<PlainRun>& runs, qreal lineSpacing, QWidget* 
     const QString kept = keptTogether(whole);
     QString html;
     qsizetype start = 0;
+    qsizetype keptStart = 0;
     for (const PlainRun& run : runs) {
         const QFont& font = run.font;
         const QString size = font.pixelSize() > 0 ? QString::number(font.pixelSize()) + QStringLiteral("px")
                                                   : QString::number(font.pointSizeF()) + QStringLiteral("pt");
-        QString text = kept.mid(start, run.text.size()).toHtmlEscaped();
         start += run.text.size();
+        const qsizetype keptEnd = keptPlace(whole, kept, start);
+        QString text = kept.mid(keptStart, keptEnd - keptStart).toHtmlEscaped();
+        keptStart = keptEnd;
         text.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
         text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         html += QStringLiteral("<span style=\"font-family:'%1'; font-size:%2; font-weight:%3; color:%4\">%5</span>")

@@ -12,7 +12,9 @@
 #include "assistant/views/AskDock.h"
 #include "library/HistoryStore.h"
 #include "library/TitleFromFileName.h"
+#include "meeting/views/MeetingPage.h"
 #include "routes/Routes.h"
+#include "ui/KitText.h"
 #include "ui/LineButton.h"
 
 #include <QAction>
@@ -124,6 +126,60 @@ private Q_SLOTS:
             step();
             QVERIFY2(onShow(title), qPrintable(title + QStringLiteral(" / ") + r.dock->scopeLine()));
         }
+    }
+
+    // The meeting's page and the dock's chip give the day the lists give it: its meeting date, else the day it was
+    // saved in the device's zone. A meeting date is a day, the same in any zone.
+    void theMeetingShowsTheDayTheListsShow_data()
+    {
+        QTest::addColumn<QString>("meetingDate"); // "" for none
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("meeting date, saved two days later") << "2024-12-22"
+                                                            << "2024-12-24T10:00:00Z"
+                                                            << "Europe/London"
+                                                            << "22 Dec 2024";
+        QTest::newRow("meeting date, west of UTC") << "2024-12-22"
+                                                   << "2024-12-24T10:00:00Z"
+                                                   << "America/Los_Angeles"
+                                                   << "22 Dec 2024";
+        QTest::newRow("meeting date, east of UTC") << "2024-12-22"
+                                                   << "2024-12-24T10:00:00Z"
+                                                   << "Pacific/Auckland"
+                                                   << "22 Dec 2024";
+        QTest::newRow("no meeting date: the day it was saved") << ""
+                                                               << "2024-12-24T10:00:00Z"
+                                                               << "Europe/London"
+                                                               << "24 Dec 2024";
+        QTest::newRow("no meeting date: saved late, a day on east of UTC") << ""
+                                                                           << "2024-12-24T20:00:00Z"
+                                                                           << "Pacific/Auckland"
+                                                                           << "25 Dec 2024";
+    }
+    void theMeetingShowsTheDayTheListsShow()
+    {
+        QFETCH(QString, meetingDate);
+        QFETCH(QString, createdAt);
+        QFETCH(QString, zone);
+        QFETCH(QString, day);
+        ShellRig r;
+        r.rig.clock->setTimeZone(QTimeZone(zone.toUtf8()));
+        QJsonObject record{{"id", "m-1"},
+                           {"title", "Audit committee"},
+                           {"fileName", "audit.m4a"},
+                           {"createdAt", createdAt},
+                           {"segments", QJsonArray{}}};
+        if (!meetingDate.isEmpty())
+            record.insert(QStringLiteral("meetingDate"), meetingDate);
+        standin::setHistory(r.rig.server, QJsonArray{record});
+        r.show();
+        QVERIFY(r.dock);
+        r.s->model().setMeeting(TranscriptRef{QStringLiteral("m-1"), std::nullopt, std::nullopt, std::nullopt});
+        MeetingPage* page = nullptr;
+        QTRY_VERIFY((page = r.main->findChild<MeetingPage*>()) && page->shownState() == QLatin1String("loaded"));
+        QTRY_COMPARE(page->detailText()->text().section(QStringLiteral(" \u00B7 "), 0, 0), day);
+        QTRY_COMPARE(r.dock->scopeLine(), QStringLiteral("About this meeting \u00b7 Audit committee, ") + day);
     }
 };
 

@@ -703,6 +703,29 @@ private slots:
         QVERIFY(row.height() > oneRow);
     }
 
+    // A found item's words broke inside a date and between "s." and its number: the row breaks them as the kit
+    // breaks any text, and they are painted whole at every width that holds them.
+    void aFoundItemKeepsItsDateAndSectionWhole()
+    {
+        const QString detail = QStringLiteral("Charge created 14 February 2026, registered under CAMA 2020 s.417");
+        ProposalRow row(QString(), QStringLiteral("Northwind Bank Plc"), detail, true);
+        row.show();
+        const QStringList whole{QStringLiteral("14 February 2026"), QStringLiteral("s.417")};
+        bool broke = false;
+        // Down to three lines of detail, where the date is still narrower than the room beside the box.
+        for (int width = 200; width <= 520; width += 2) {
+            row.resize(width, row.heightForWidth(width));
+            const QStringList lines = paintedLinesIn(&row);
+            broke = broke || lines.size() > 3;
+            QCOMPARE(QString(lines.join(QString())).remove(u' '),
+                     QString(QStringLiteral("Northwind Bank Plc") + detail).remove(u' '));
+            for (const QString& words : whole)
+                QVERIFY2(lines.join(u'\n').contains(words),
+                         qPrintable(QStringLiteral("%1 at %2: %3").arg(words).arg(width).arg(lines.join(" | "))));
+        }
+        QVERIFY(broke);
+    }
+
     // A long file's name was cut from the middle of "Reading …" with no way to see which file was being read: the
     // whole of the tile's words are in its tooltip while a line is cut.
     void aCutTileLineIsWholeInItsToolTip()

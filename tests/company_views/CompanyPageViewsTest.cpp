@@ -545,7 +545,9 @@ private slots:
         QVERIFY(line);
         QTextDocument document;
         document.setHtml(line->text());
-        QCOMPARE(document.toPlainText(), QStringLiteral("About \u20A65,000 in penalties  CAMA <b>s.425</b>"));
+        // Its section kept whole by a word joiner, which shows nothing.
+        QCOMPARE(document.toPlainText().remove(kWordJoiner),
+                 QStringLiteral("About \u20A65,000 in penalties  CAMA <b>s.425</b>"));
         QList<QTextCharFormat> formats;
         for (auto it = document.begin().begin(); !it.atEnd(); ++it)
             formats.append(it.fragment().charFormat());

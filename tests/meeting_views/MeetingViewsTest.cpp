@@ -729,8 +729,9 @@ private Q_SLOTS:
         QCOMPARE(actions->checkBoxes().at(1)->accessibleName(), QStringLiteral("Done"));
     }
 
-    // Add stays grey, as items are not typed in: a click on it says where they come from, painted whole under the
-    // header in the tab's view; with no items, where Add is not shown, a click says nothing.
+    // Add stays grey, as items are not typed in: a click on it says where they come from, in a tip under it, and the
+    // list under the pointer stays where it was (the words once went in above it, 47 px down); with no items, where
+    // Add is not shown, a click says nothing.
     void theGreyAddSaysWhereItemsComeFrom()
     {
         ViewRig rig({std::nullopt, MeetingRig::result(2), QStringLiteral("Board"), QStringLiteral("actions")});
@@ -738,23 +739,28 @@ private Q_SLOTS:
         ActionsTab* actions = rig.page->actionsTab();
         QVERIFY(actions->addButton()->isVisible());
         QVERIFY(!actions->addButton()->isEnabled());
-        QVERIFY(!actions->addNote()->isVisible());
-        QTest::mouseClick(actions->addButton(), Qt::LeftButton);
-        QVERIFY(actions->addNote()->isVisible());
-        QCOMPARE(actions->addNote()->text(),
+        QVERIFY(postedEventsHandled());
+        const auto listTop = [&] { return within(actions->viewport(), actions->checkBoxes().at(0)).top(); };
+        const int before = listTop();
+        QVERIFY(!QToolTip::isVisible());
+        // Pressed, held while the page catches up, and let go: the tip stays once the button is let go.
+        QTest::mousePress(actions->addButton(), Qt::LeftButton);
+        QVERIFY(postedEventsHandled());
+        QTest::mouseRelease(actions->addButton(), Qt::LeftButton);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(),
                  QStringLiteral("Action items come from the transcript: Find action items "
                                 "reads them there, and they can\u2019t be added by hand."));
         QVERIFY(postedEventsHandled());
-        QCOMPARE(paintedTextCut(actions->addNote()), QString());
-        const QRect note = within(actions->viewport(), actions->addNote());
-        QVERIFY(actions->viewport()->rect().contains(note));
-        QVERIFY(note.top() >= within(actions->viewport(), actions->addButton()).bottom());
-        QVERIFY(note.bottom() < within(actions->viewport(), actions->checkBoxes().at(0)).top());
+        QCOMPARE(listTop(), before);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
 
         ViewRig empty({std::nullopt, MeetingRig::result(0), QStringLiteral("Board"), QStringLiteral("actions")});
         empty.loaded();
         QTest::mouseClick(empty.page->actionsTab()->addButton(), Qt::LeftButton);
-        QVERIFY(!empty.page->actionsTab()->addNote()->isVisible());
+        QVERIFY(postedEventsHandled());
+        QVERIFY(!QToolTip::isVisible());
     }
 
     // An owner given from the keyboard (Space on the chip, Tab into the picker, Space on a name) leaves the keyboard

@@ -70,7 +70,8 @@ inline QList<Screens::DrawnText> paintedTextsIn(QWidget* widget, const QRect& wi
 }
 
 // The lines those texts make: the pieces on one baseline joined left to right (a space between pieces drawn apart),
-// top to bottom, a no-break space read as the space it shows, blanks simplified.
+// top to bottom, a no-break space read as the space it shows and a word joiner as the nothing it shows, blanks
+// simplified.
 inline QStringList paintedLinesIn(QWidget* widget, const QRect& within = {})
 {
     QList<Screens::DrawnText> texts = paintedTextsIn(widget, within);
@@ -88,7 +89,7 @@ inline QStringList paintedLinesIn(QWidget* widget, const QRect& within = {})
             lines.last() += QLatin1Char(' '); // pieces apart, as columns are
         baseline = text.baseline;
         right = text.extent.right();
-        lines.last() += QString(text.text).replace(QChar::Nbsp, u' ');
+        lines.last() += QString(text.text).replace(QChar::Nbsp, u' ').remove(kWordJoiner);
     }
     for (QString& line : lines)
         line = line.simplified();
@@ -100,6 +101,6 @@ inline QString paintedWordsIn(QWidget* widget, const QRect& within = {})
 {
     QStringList words;
     for (const Screens::DrawnText& text : paintedTextsIn(widget, within))
-        words.append(QString(text.text).replace(QChar::Nbsp, u' '));
+        words.append(QString(text.text).replace(QChar::Nbsp, u' ').remove(kWordJoiner));
     return words.join(QLatin1Char(' ')).simplified();
 }

@@ -249,8 +249,8 @@ private Q_SLOTS:
         }
     }
 
-    // A line never breaks inside a date or between a house number and its street, at any width; other spaces
-    // still break, and the lines drawn hold the text's own spaces.
+    // A line never breaks inside a date, between a house number and its street or inside a section reference, at
+    // any width; other spaces still break, and the lines drawn hold the text's own spaces.
     void linesBreakOutsideDatesAndHouseNumbers_data()
     {
         QTest::addColumn<QString>("text");
@@ -264,7 +264,12 @@ private Q_SLOTS:
         QTest::newRow("address") << QStringLiteral("14 Bishop Aboyade Cole Street, 2 Marina Road, Lagos")
                                  << QStringList{QStringLiteral("14 Bishop"), QStringLiteral("2 Marina")};
         QTest::newRow("deadline line") << QStringLiteral("11 months overdue \u00B7 8 Feb 2026 \u00B7 CAMA 2020 s.417")
-                                       << QStringList{QStringLiteral("8 Feb 2026")};
+                                       << QStringList{QStringLiteral("8 Feb 2026"), QStringLiteral("s.417")};
+        QTest::newRow("section, spaced") << QStringLiteral(
+            "Annual general meeting \u00B7 30 Jun 2026 \u00B7 CAMA 2020 s. 237 applies")
+                                         << QStringList{QStringLiteral("30 Jun 2026"), QStringLiteral("s. 237")};
+        QTest::newRow("sections, unspaced") << QStringLiteral("Penalties under ss.417 and s.418 of the Act run daily")
+                                            << QStringList{QStringLiteral("ss.417"), QStringLiteral("s.418")};
     }
     void linesBreakOutsideDatesAndHouseNumbers()
     {

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -384,6 +386,9 @@ void SummaryTab::refresh()
 
 // ---- Actions ----
 
+const QString ActionsTab::kAddNote = QStringLiteral(
+    "Action items come from the transcript: Find action items reads them there, and they can\u2019t be added by hand.");
+
 ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     : QScrollArea(parent), m_context(context), m_model(context.state.model())
 {
@@ -410,16 +415,15 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     trail->addWidget(m_add);
     column->addWidget(header);
 
-    // Items are not typed in: a click on the grey Add says where they come from, under the buttons.
-    m_addNote = kitWrapped(QStringLiteral("Action items come from the transcript: Find action items reads them "
-                                          "there, and they can\u2019t be added by hand."),
-                           Fonts::figtree(13), Palette::inkSoft, 0, body);
-    m_addNote->setObjectName(QStringLiteral("addNote"));
-    m_addNote->hide();
-    column->addWidget(m_addNote);
+    // Items are not typed in: a click on the grey Add says where they come from, in a tip under the button that
+    // moves nothing on the page, where the list under the pointer would have gone down a line.
     followGreyPress(m_add, [this] {
-        if (m_model.result() && !m_model.result()->actionItems.isEmpty())
-            m_addNote->show();
+        if (!m_model.result() || m_model.result()->actionItems.isEmpty())
+            return;
+        // Once the release has gone its way up the page, which would close a tip shown under it.
+        QTimer::singleShot(0, m_add, [this] {
+            QToolTip::showText(m_add->mapToGlobal(QPoint(0, m_add->height())), kAddNote, m_add, m_add->rect());
+        });
     });
 
     m_listError = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, body);
@@ -510,8 +514,6 @@ void ActionsTab::refresh()
     m_share->setVisible(!items.isEmpty());
     static_cast<QGraphicsOpacityEffect*>(m_add->graphicsEffect())->setOpacity(items.isEmpty() ? 0.0 : 1.0);
     m_listFrame->setVisible(!items.isEmpty());
-    if (items.isEmpty())
-        m_addNote->hide(); // Add is not shown
     m_empty->setVisible(items.isEmpty());
     m_error->setText(m_model.analysisError().value_or(QString()));
     m_error->setVisible(m_model.analysisError().has_value());

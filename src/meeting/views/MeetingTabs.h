@@ -65,6 +65,9 @@ private:
 class ActionsTab : public QScrollArea {
     Q_OBJECT
 public:
+    // What a click on the grey Add says, in a tip under it.
+    static const QString kAddNote;
+
     ActionsTab(const MeetingTabContext& context, QWidget* parent = nullptr);
     ~ActionsTab() override;
     KitText* countLine() const { return m_count; }
@@ -72,8 +75,6 @@ public:
     // Over the list: the failure of saving the items found here, an assignment or a tick.
     KitText* listErrorLine() const { return m_listError; }
     DSButton* addButton() const { return m_add; }
-    // What a click on the grey Add says.
-    KitText* addNote() const { return m_addNote; }
     QList<QWidget*> checkBoxes() const;
     QWidget* shareButton() const { return m_share; }
     // Whether the rows offer assigning: a team, write access, a stored meeting and someone to choose.
@@ -89,7 +90,6 @@ private:
     LeadTrailLayout* m_headerRow = nullptr;
     QWidget* m_share = nullptr;
     DSButton* m_add = nullptr;
-    KitText* m_addNote = nullptr;
     KitText* m_listError = nullptr;
     QWidget* m_listFrame = nullptr;
     // By item: the row, its check and its owner chip stay through a tick or an assignment.

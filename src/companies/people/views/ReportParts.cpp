@@ -4,6 +4,7 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextDisc.h"
@@ -217,12 +218,17 @@ void ProposalRow::paintContent(QPainter& painter)
                       {kRpRowAvatar, Fonts::figtree(11, QFont::Bold), Palette::surface::tile, Palette::cobalt});
     }
     const Laid laid = laidAt(width());
-    painter.setFont(rpRowTitleFont());
+    const auto paintLines = [&painter](const QRectF& rect, const QStringList& lines, const QFont& font) {
+        const qreal line = QFontMetricsF(font).height();
+        painter.setFont(font);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            painter.drawText(QRectF(rect.left(), rect.top() + qreal(i) * line, rect.width(), line),
+                             Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
+    };
     painter.setPen(Palette::ink);
-    painter.drawText(laid.title, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_title);
-    painter.setFont(rpRowDetailFont());
+    paintLines(laid.title, laid.titleLines, rpRowTitleFont());
     painter.setPen(Palette::muted);
-    painter.drawText(laid.detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_detail);
+    paintLines(laid.detail, laid.detailLines, rpRowDetailFont());
 }
 
 ProposalRow::Laid ProposalRow::laidAt(int width) const
@@ -231,15 +237,16 @@ ProposalRow::Laid ProposalRow::laidAt(int width) const
     if (!m_initials.isEmpty())
         x += pt(kRpRowAvatar) + pt(kRpRowGap);
     const qreal room = std::max<qreal>(1, width - x - pt(kRpRowSide));
-    const auto wrapped = [room](const QString& text, const QFont& font) {
-        const QFontMetricsF metrics(font);
-        return std::max(metrics.height(),
-                        metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, text).height());
-    };
-    const qreal titleHeight = wrapped(m_title, rpRowTitleFont());
-    const qreal detailHeight = wrapped(m_detail, rpRowDetailFont());
-    const qreal texts = titleHeight + kRpRowLineGap + detailHeight;
     Laid laid;
+    // Broken where the kit breaks a text, so never inside a date or a section reference.
+    laid.titleLines = wordWrappedLines(m_title, rpRowTitleFont(), room);
+    laid.detailLines = wordWrappedLines(m_detail, rpRowDetailFont(), room);
+    const auto linesHeight = [](const QStringList& lines, const QFont& font) {
+        return qreal(std::max<qsizetype>(1, lines.size())) * QFontMetricsF(font).height();
+    };
+    const qreal titleHeight = linesHeight(laid.titleLines, rpRowTitleFont());
+    const qreal detailHeight = linesHeight(laid.detailLines, rpRowDetailFont());
+    const qreal texts = titleHeight + kRpRowLineGap + detailHeight;
     laid.height = int(std::ceil(std::max(pt(kRpRowAvatar), texts) + 2 * pt(kRpRowTopBottom)));
     // Centred in the row as it is, which a layout may make taller than the texts ask.
     const qreal top = std::max(pt(kRpRowTopBottom), (std::max(height(), laid.height) - texts) / 2);

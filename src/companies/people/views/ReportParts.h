@@ -64,6 +64,8 @@ private:
     struct Laid {
         QRectF title;
         QRectF detail;
+        QStringList titleLines;
+        QStringList detailLines;
         int height = 0;
     };
     Laid laidAt(int width) const;
