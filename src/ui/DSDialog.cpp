@@ -182,6 +182,8 @@ void DSDialog::setBackAction(std::function<void()> onBack)
                 action();
         });
         m_header->insertWidget(0, m_back, 0, Qt::AlignVCenter);
+        // Made after Close, it leads the header: Tab meets it first.
+        placeTabStops(m_back, {m_close});
     } else if (!m_options.onBack && m_back) {
         // Later: the back button may be the one being clicked.
         m_header->removeWidget(m_back);

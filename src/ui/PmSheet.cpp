@@ -181,10 +181,17 @@ QHBoxLayout* PmSheet::footer()
 void PmSheet::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The foot's buttons come after the body's controls, as they lie under them: a form sheet makes its foot before
-    // its fields.
-    if (const QList<QWidget*> body = tabStops(m_body->parentWidget()); m_footerBar && !body.isEmpty())
-        placeTabStops(body.constLast(), tabStops(m_footerBar));
+    // The foot's buttons come after the body's controls, as they lie under them (a form sheet makes its foot before
+    // its fields), and in the order they lie: a sheet may put one at the foot's leading end after the rest.
+    if (!m_footerBar)
+        return;
+    QList<QWidget*> foot;
+    for (int i = 0; i < m_footer->count(); ++i) {
+        if (QWidget* widget = m_footer->itemAt(i)->widget())
+            foot += tabStops(widget);
+    }
+    const QList<QWidget*> body = tabStops(m_body->parentWidget());
+    placeTabStops(body.isEmpty() ? nullptr : body.constLast(), foot);
 }
 
 void PmSheet::paintEvent(QPaintEvent*)

@@ -206,6 +206,24 @@ private slots:
         QTRY_COMPARE(titlesOf(rig.view.get()).value(1), QStringLiteral("Accounts to 30 September"));
     }
 
+    // Remove item leads the sheet's foot, though the sheet adds it after Cancel and Save: Tab meets it first.
+    void removeItemTabsBeforeCancelAndSave()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        rig.view->agenda()->openItemSheet(rig.view->editor().pack()->items.at(0));
+        auto* sheet = qobject_cast<ItemSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        sheet->window()->show();
+        QApplication::setActiveWindow(sheet->window());
+        QVERIFY(QTest::qWaitForWindowActive(sheet->window()));
+        sheet->removeButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sheet->cancelButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sheet->primaryButton());
+    }
+
     void removingAnItemAsksNamingIt()
     {
         ViewRig rig;

@@ -486,6 +486,25 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), pressed.data());
     }
 
+    // The guest code, made as the fold opens, comes next to the fold in the Tab order.
+    void theGuestCodeTabsAfterItsFold()
+    {
+        BoardRig rig;
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        QVERIFY(QTest::qWaitForWindowActive(board.get()));
+        PortalCard* card = board->portalCard();
+        auto* fold = card->findChild<PlainPress*>("PortalGuestFold");
+        QVERIFY(fold);
+        fold->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fold, Qt::Key_Space);
+        QTRY_COMPARE(textsOf(card, "PortalGuestCode"), QStringList{"GUEST1"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), card->findChild<QWidget*>("PortalGuestCopy"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), fold);
+    }
+
     // A new guest code from the card's sheet shows on the tab's card.
     void guestCodeReachesTheTabsCard()
     {

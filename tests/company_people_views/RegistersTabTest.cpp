@@ -26,6 +26,7 @@
 #include "ui/PaintedTexts.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
+#include "ui/TabOrder.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -335,6 +336,25 @@ private slots:
         QCOMPARE(r.rig.server.requests("POST", "/pelmar/charges/*/registered").last().json().toObject(),
                  (QJsonObject{{"on", "2026-01-15"}}));
         QTRY_COMPARE(rowCells(tab->table("charges"), 0).at(3), QStringLiteral("Registered 15 Jan 2026"));
+    }
+
+    // On the tab, the charges' menus come after the card's Add, which lies above them, and before the register under.
+    void theChargesMenusComeAfterTheirAdd()
+    {
+        RegistersRig r(QJsonArray(),
+                       QJsonArray{QJsonObject{{"id", "c1"}, {"description", "Floating charge"}},
+                                  QJsonObject{{"id", "c2"}, {"description", "Debenture over stock"}}});
+        auto page = r.open("registers");
+        DeskCompanyRegisters* tab = page->registers();
+        QTRY_VERIFY(tab->table("charges"));
+        auto* add = tab->findChild<BarAddButton*>("addCharge");
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible());
+        const TabRound round = tabRound(add, false);
+        const qsizetype at = round.met.indexOf(add);
+        QVERIFY(at >= 0 && at + 2 < round.met.size());
+        QCOMPARE(round.met.at(at + 1)->accessibleName(), QStringLiteral("More for Floating charge"));
+        QCOMPARE(round.met.at(at + 2)->accessibleName(), QStringLiteral("More for Debenture over stock"));
     }
 
     // The question names the charge; Cancel sends nothing; a failed removal shows on the tab and stays there.

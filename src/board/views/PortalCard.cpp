@@ -21,6 +21,7 @@
 #include "ui/PmButton.h"
 #include "ui/RowMenu.h"
 #include "ui/SymbolBlock.h"
+#include "ui/TabOrder.h"
 #include "ui/TextDisc.h"
 
 #include <algorithm>
@@ -693,4 +694,6 @@ void PortalCard::showGuestCode()
                                  Fonts::figtree(12.5), Palette::muted, 3, m_guestBody));
     m_guestColumn->addWidget(m_guestBody);
     m_guestBody->show();
+    // Made as the fold opens, after the rest of the window: Tab goes from the fold into it.
+    placeTabStops(tabStopBefore(m_guestBody), tabStops(m_guestBody));
 }

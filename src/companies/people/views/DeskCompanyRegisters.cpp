@@ -59,10 +59,13 @@ public:
         } else if (m_table) {
             m_table->setRows(std::move(rows));
         } else {
-            m_table = new RegisterTable(m_headings, m_menuColumn, std::move(rows), this);
+            // In the card before its rows come: their menus take their places in the Tab order after what lies
+            // before the table, the card's Add among it.
+            m_table = new RegisterTable(m_headings, m_menuColumn, {}, this);
             m_table->setObjectName(QStringLiteral("table-") + m_key);
             addContent(m_table);
             m_table->show();
+            m_table->setRows(std::move(rows));
         }
     }
 
