@@ -88,8 +88,14 @@ LaidAttention layAttention(const QList<Run>& runs, qreal width)
         formats.append(range);
         all += run.text;
     }
-    // Broken where the kit breaks any text: never inside a date.
-    LaidAttention laid{std::make_unique<QTextLayout>(keptTogether(all), runs.first().font), 0};
+    // Broken where the kit breaks any text: never inside a date. The runs' places move with what the kit adds.
+    const QString kept = keptTogether(all);
+    for (QTextLayout::FormatRange& range : formats) {
+        const qsizetype start = keptPlace(all, kept, range.start);
+        range.length = int(keptPlace(all, kept, range.start + range.length) - start);
+        range.start = int(start);
+    }
+    LaidAttention laid{std::make_unique<QTextLayout>(kept, runs.first().font), 0};
     laid.layout->setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
