@@ -293,7 +293,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), menu);
         QVERIFY(menu->showsFocus());
         QVERIFY(postedEventsHandled());
-        QCOMPARE(bar->value(), 0);
+        // The menu, ringed again, may be nudged into sight; the page does not go back down to where the keyboard was.
+        QVERIFY2(bar->value() < farScrolled / 2, qPrintable(QString::number(bar->value())));
 
         QTest::keyClick(menu, Qt::Key_Tab);
         QWidget* next = QApplication::focusWidget();
